@@ -1,0 +1,75 @@
+# Helpers shared by every subsystem's CMakeLists.
+#
+# kelvo_library(<name>
+#     [REGISTERS]                  # holds static self-registrations: always linked whole
+#     [SOURCES <files...>]         # default: every src/**/*.cpp of the folder
+#     [PUBLIC_DEPS <targets...>] [PRIVATE_DEPS <targets...>])
+#
+# Targets link a library by its plain name. For a REGISTERS library that name is
+# an interface target wrapping the archive "<name>_archive" with WHOLE_ARCHIVE, so
+# the linker never drops a type registration nobody references.
+function(kelvo_library name)
+  cmake_parse_arguments(K "REGISTERS" "" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
+  if(NOT K_SOURCES)
+    file(GLOB_RECURSE K_SOURCES CONFIGURE_DEPENDS
+         ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/*.c)
+  endif()
+  if(K_REGISTERS)
+    set(archive ${name}_archive)
+  else()
+    set(archive ${name})
+  endif()
+  add_library(${archive} STATIC ${K_SOURCES})
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/include)
+    target_include_directories(${archive} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  endif()
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/src)
+    target_include_directories(${archive} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  endif()
+  target_link_libraries(${archive} PUBLIC ${K_PUBLIC_DEPS} PRIVATE ${K_PRIVATE_DEPS})
+  if(K_REGISTERS)
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${archive}>")
+  endif()
+endfunction()
+
+# kelvo_add_tests(<exe>
+#     [DIR <folder>]               # default: tests (every *.cpp directly in it)
+#     [SOURCES <files...>]         # instead of DIR
+#     LIBS <targets...>
+#     [LABELS <labels...>]         # "xvfb": needs an X server; run in the Xvfb job
+#     [ENVIRONMENT <VAR=value...>])
+function(kelvo_add_tests exe)
+  if(NOT KELVO_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(K "" "DIR" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  if(NOT K_DIR)
+    set(K_DIR tests)
+  endif()
+  if(NOT K_SOURCES)
+    file(GLOB K_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${K_DIR}/*.cpp)
+  endif()
+  if(NOT K_SOURCES)
+    return()
+  endif()
+  add_executable(${exe} ${K_SOURCES})
+  target_link_libraries(${exe} PRIVATE ${K_LIBS} kelvo_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${K_DIR})
+  set(env
+      "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
+      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/.ci/lsan.supp:print_suppressions=0"
+      "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+      "ALSOFT_DRIVERS=null"
+      "KELVO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+      ${K_ENVIRONMENT})
+  set(labels ${K_LABELS})
+  if(NOT labels)
+    set(labels unit)
+  endif()
+  gtest_discover_tests(${exe}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES LABELS "${labels}" ENVIRONMENT "${env}" TIMEOUT 300)
+endfunction()

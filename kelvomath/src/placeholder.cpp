@@ -1,0 +1,1 @@
+namespace kmat_placeholder { int unused = 0; }

@@ -1,0 +1,1 @@
+namespace kutl_placeholder { int unused = 0; }

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the Debug configuration with AddressSanitizer and UndefinedBehaviorSanitizer
+# and runs the whole test suite (window and GL tests included) under one Xvfb server.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${KELVO_TEST_BUILD_DIR:-build-test}
+jobs=$(nproc)
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DKELVO_SANITIZE=ON -DKELVO_BUILD_TESTS=ON
+cmake --build "$build" -j "$jobs"
+
+cd "$build"
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+  ctest --no-tests=error --output-on-failure -j "$jobs" "$@"
