@@ -33,31 +33,25 @@ function(kelvo_library name)
   endif()
 endfunction()
 
-# kelvo_add_tests(<exe>
-#     [DIR <folder>]               # default: tests (every *.cpp directly in it)
-#     [SOURCES <files...>]         # instead of DIR
+# kelvo_add_tests(<prefix>
+#     [DIR <folder>]               # default: tests
 #     LIBS <targets...>
-#     [LABELS <labels...>]         # "xvfb": needs an X server; run in the Xvfb job
+#     [LABELS <labels...>]         # e.g. "gl", "window"
 #     [ENVIRONMENT <VAR=value...>])
-function(kelvo_add_tests exe)
+#
+# Every *.cpp directly in DIR becomes its own test executable "<prefix>_<file>",
+# so one subsystem's tests build and fail independently of another's.
+function(kelvo_add_tests prefix)
   if(NOT KELVO_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(K "" "DIR" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(K "" "DIR" "LIBS;LABELS;ENVIRONMENT" ${ARGN})
   if(NOT K_DIR)
     set(K_DIR tests)
   endif()
-  if(NOT K_SOURCES)
-    file(GLOB K_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${K_DIR}/*.cpp)
-  endif()
-  if(NOT K_SOURCES)
-    return()
-  endif()
-  add_executable(${exe} ${K_SOURCES})
-  target_link_libraries(${exe} PRIVATE ${K_LIBS} kelvo_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
-  target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${K_DIR})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${K_DIR}/*.cpp)
   set(env
-      "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
+      "ASAN_OPTIONS=detect_leaks=1"
       "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/.ci/lsan.supp:print_suppressions=0"
       "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
       "ALSOFT_DRIVERS=null"
@@ -67,9 +61,16 @@ function(kelvo_add_tests exe)
   if(NOT labels)
     set(labels unit)
   endif()
-  gtest_discover_tests(${exe}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS "${labels}" ENVIRONMENT "${env}" TIMEOUT 300)
+  foreach(src ${sources})
+    get_filename_component(stem ${src} NAME_WE)
+    set(exe ${prefix}_${stem})
+    add_executable(${exe} ${src})
+    target_link_libraries(${exe} PRIVATE ${K_LIBS} kelvo_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+    target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${K_DIR})
+    gtest_discover_tests(${exe}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      PROPERTIES LABELS "${labels}" ENVIRONMENT "${env}" TIMEOUT 300)
+  endforeach()
 endfunction()
