@@ -1,0 +1,1 @@
+namespace kgfx_records_placeholder { int unused = 0; }

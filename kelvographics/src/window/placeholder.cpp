@@ -1,0 +1,1 @@
+namespace kgfx_placeholder { int unused = 0; }
