@@ -1,1 +1,0 @@
-namespace kmat_placeholder { int unused = 0; }
