@@ -1,0 +1,28 @@
+#pragma once
+// Small XML helpers of the particle-effect reader.
+
+#include <string>
+
+#include <tinyxml.h>
+
+namespace KUTL {
+
+// Moves cursor to the first child element of cursor whose "name" attribute
+// equals name exactly; null when there is none (or cursor is null).
+void FindChildByName(TiXmlNode*& cursor, const std::string& name);
+
+// A document loaded from path that remembers its first top-level
+// "ParticleEffect" node (null when the file is missing, unreadable or has none).
+class ParticleEffectDocument : public TiXmlDocument {
+public:
+    explicit ParticleEffectDocument(const std::string& path);
+    ParticleEffectDocument(const ParticleEffectDocument&) = delete;
+    ParticleEffectDocument& operator=(const ParticleEffectDocument&) = delete;
+
+    TiXmlNode* m_effect = nullptr;
+    // Free for the reader's own use.
+    TiXmlNode* m_emitter = nullptr;
+    TiXmlNode* m_cursor = nullptr;
+};
+
+}  // namespace KUTL
