@@ -17,6 +17,7 @@ namespace {
 struct FindEntry {
     std::string name;
     bool directory = false;
+    bool link = false;
     uint64_t size = 0;
 };
 
@@ -29,6 +30,7 @@ struct FindState {
 void Fill(const FindEntry& entry, WIN32_FIND_DATAA* data) {
     std::memset(data, 0, sizeof *data);
     data->dwFileAttributes = entry.directory ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+    if (entry.link) data->dwFileAttributes |= FILE_ATTRIBUTE_REPARSE_POINT;
     data->nFileSizeHigh = static_cast<DWORD>(entry.size >> 32);
     data->nFileSizeLow = static_cast<DWORD>(entry.size & 0xFFFFFFFFu);
     std::strncpy(data->cFileName, entry.name.c_str(), MAX_PATH - 1);
@@ -56,7 +58,9 @@ HANDLE FindFirstFileA(LPCSTR fileName, WIN32_FIND_DATAA* findData) {
         FindEntry found;
         found.name = entry->d_name;
         struct stat status;
-        if (stat((nativeFolder + found.name).c_str(), &status) == 0) {
+        const std::string native = nativeFolder + found.name;
+        found.link = lstat(native.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+        if (stat(native.c_str(), &status) == 0) {
             found.directory = S_ISDIR(status.st_mode);
             found.size = S_ISREG(status.st_mode) ? static_cast<uint64_t>(status.st_size) : 0;
         } else if (entry->d_type == DT_DIR) {

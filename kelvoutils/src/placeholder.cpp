@@ -1,1 +1,0 @@
-namespace kutl_placeholder { int unused = 0; }
