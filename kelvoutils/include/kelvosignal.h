@@ -69,7 +69,7 @@ public:
     // gets a new sequence number. So is one whose object is gone, when the
     // given delegate's object is alive (a new object at a dead one's address).
     Entry Connect(const Delegate& delegate, int32_t priority = 0, bool oneShot = false) {
-        auto found = m_subscriptions.find(&delegate);
+        auto found = FindSubscription(delegate);
         if (found != m_subscriptions.end()) {
             const std::shared_ptr<SignalData>& data = found->second;
             const bool replacesDead = !found->first->Target().alive && delegate.Target().alive;
@@ -88,7 +88,7 @@ public:
 
     // Removes the subscription equivalent to the delegate; false when none.
     bool Disconnect(const Delegate& delegate) {
-        auto found = m_subscriptions.find(&delegate);
+        auto found = FindSubscription(delegate);
         if (found == m_subscriptions.end()) return false;
         m_calls.erase(found->second);
         m_subscriptions.erase(found);
@@ -138,6 +138,17 @@ private:
             return a->sequenceNumber < b->sequenceNumber;
         }
     };
+
+    // The subscription equivalent to the delegate. A delegate made on an
+    // already emptied pointer has no object address to order by; it still
+    // finds the subscription bound to the same block and member function.
+    auto FindSubscription(const Delegate& delegate) {
+        auto found = m_subscriptions.find(&delegate);
+        if (found != m_subscriptions.end() || delegate.Target().alive) return found;
+        for (auto it = m_subscriptions.begin(); it != m_subscriptions.end(); ++it)
+            if (it->first->Equals(delegate)) return it;
+        return m_subscriptions.end();
+    }
 
     // Removes the subscription of this data, if it is still there.
     void RemoveSubscription(const std::shared_ptr<SignalData>& data) {
