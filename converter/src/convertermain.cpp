@@ -1,0 +1,8 @@
+#include "convertermain.h"
+
+#include "converterprogram.h"
+
+int ConverterMain(int argc, char** argv) {
+    ConverterProgram program;
+    return program.Run(argc, argv);
+}

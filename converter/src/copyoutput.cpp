@@ -1,0 +1,13 @@
+#include "copyoutput.h"
+
+#include "converterfolders.h"
+
+bool CopyOutput(const Conversion& conversion, const KUTL::Path& file, const std::string& extension,
+                KUTL::Path& output) {
+    KUTL::Path extra;
+    if (!conversion.GetExtraPath(file, &extra)) return false;
+    KUTL::Path name = file.GetFileName();
+    name.ChangeExtension(extension);
+    output = g_resourcesFolder + conversion.GetOutputRule(extension) + extra + name;
+    return true;
+}

@@ -1,0 +1,14 @@
+#include "fsbcopyconversion.h"
+
+#include "copyoutput.h"
+
+FSBCopyConversion::FSBCopyConversion(const FileAccess& access) : Conversion("fsb", "Sound"), m_access(access) {
+    m_outputRules.push_back({"Audio", "fsb"});
+}
+
+bool FSBCopyConversion::Convert(const KUTL::Path& file) {
+    KUTL::Path output;
+    if (!CopyOutput(*this, file, "fsb", output)) return false;
+    MakeDirectory(output.GetParent());
+    return CopyFileWithRetry(file, output, m_access);
+}

@@ -1,0 +1,13 @@
+#include "previewcopyconversion.h"
+
+#include "copyoutput.h"
+
+PreviewCopyConversion::PreviewCopyConversion() : Conversion("png", "Art\\Previews") {
+    m_outputRules.push_back({"Previews", "png"});
+}
+
+bool PreviewCopyConversion::Convert(const KUTL::Path& file) {
+    KUTL::Path output;
+    if (!CopyOutput(*this, file, "png", output)) return false;
+    return file.Copy(output);
+}
