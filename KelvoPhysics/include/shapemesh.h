@@ -1,0 +1,38 @@
+#pragma once
+// A convex hull: points, triangles and the neighbour lists its support search climbs.
+
+#include <vector>
+
+#include "shapebase.h"
+#include "shapefile.h"
+#include "vector4.h"
+
+namespace KPHY {
+
+class ShapeMesh : public ShapeBase {
+public:
+    // Slots of m_extremePoints.
+    enum Extreme : int { MIN_X = 0, MAX_X, MIN_Y, MAX_Y, MIN_Z, MAX_Z, EXTREME_COUNT };
+
+    ShapeMesh() : ShapeBase(MESH) {}
+
+    // Builds the neighbour lists and extreme points, then the bounding box of the
+    // extreme points. Triangle indices must lie inside the points (the shape file
+    // reader guarantees it).
+    void Finalize() override;
+    // Hill climb over the neighbour lists from the best extreme point; returns all
+    // four stored components of the point found.
+    KMAT::Vector3 GetSupportPoint(KMAT::Vector3& direction) const override;
+
+    // Unit (p1 - p0) x (p2 - p0) of a face, computed in double precision; zero for a
+    // face without area.
+    KMAT::Vector3 GetTriangleNormal(int triangle) const;
+
+    std::vector<KMAT::Vector4> m_points;
+    std::vector<ShapeTriangle> m_triangles;
+    // Per point, for every triangle holding it, the other two points (duplicates kept).
+    std::vector<std::vector<int>> m_neighbours;
+    int m_extremePoints[EXTREME_COUNT] = {0, 0, 0, 0, 0, 0};
+};
+
+}  // namespace KPHY

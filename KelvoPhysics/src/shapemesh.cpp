@@ -1,0 +1,99 @@
+#include "shapemesh.h"
+
+#include <cmath>
+
+namespace KPHY {
+
+namespace {
+
+constexpr int MAX_CLIMB_PASSES = 100;
+constexpr float CLIMB_TOLERANCE = 0.001f;
+
+float Coordinate(const KMAT::Vector4& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
+
+}  // namespace
+
+void ShapeMesh::Finalize() {
+    m_neighbours.assign(m_points.size(), {});
+    for (const ShapeTriangle& t : m_triangles) {
+        m_neighbours[t[0]].push_back(t[1]);
+        m_neighbours[t[0]].push_back(t[2]);
+        m_neighbours[t[1]].push_back(t[0]);
+        m_neighbours[t[1]].push_back(t[2]);
+        m_neighbours[t[2]].push_back(t[0]);
+        m_neighbours[t[2]].push_back(t[1]);
+    }
+
+    for (int& e : m_extremePoints) e = 0;
+    if (m_points.empty()) {
+        m_extents = KMAT::Vector3();
+        m_center = KMAT::Vector3();
+        return;
+    }
+    for (int i = 1; i < int(m_points.size()); ++i) {
+        for (int axis = 0; axis < 3; ++axis) {
+            const float v = Coordinate(m_points[i], axis);
+            int& low = m_extremePoints[2 * axis];
+            int& high = m_extremePoints[2 * axis + 1];
+            if (v < Coordinate(m_points[low], axis)) low = i;
+            if (v > Coordinate(m_points[high], axis)) high = i;
+        }
+    }
+    float extents[3], center[3];
+    for (int axis = 0; axis < 3; ++axis) {
+        const float low = Coordinate(m_points[m_extremePoints[2 * axis]], axis);
+        const float high = Coordinate(m_points[m_extremePoints[2 * axis + 1]], axis);
+        extents[axis] = std::fabs(high - low) * 0.5f;
+        center[axis] = (high + low) * 0.5f;
+    }
+    m_extents = KMAT::Vector3(extents[0], extents[1], extents[2]);
+    m_center = KMAT::Vector3(center[0], center[1], center[2]);
+}
+
+KMAT::Vector3 ShapeMesh::GetSupportPoint(KMAT::Vector3& direction) const {
+    if (m_points.empty()) return KMAT::Vector3();
+    const KMAT::Vector3& d = direction;
+
+    int current = m_extremePoints[0];
+    float best = (m_points[current].XYZ() - m_center).Dot(d);
+    for (int slot = 1; slot < EXTREME_COUNT; ++slot) {
+        const int candidate = m_extremePoints[slot];
+        const float score = (m_points[candidate].XYZ() - m_center).Dot(d);
+        if (score > best) {
+            best = score;
+            current = candidate;
+        }
+    }
+
+    for (int pass = 0; pass < MAX_CLIMB_PASSES; ++pass) {
+        const KMAT::Vector3 p = m_points[current].XYZ();
+        float gain = 0.0f;
+        int next = -1;
+        for (int n : m_neighbours[current]) {
+            const float g = d.Dot(m_points[n].XYZ() - p);
+            if (g > gain + CLIMB_TOLERANCE) {
+                gain = g;
+                next = n;
+            }
+        }
+        if (next < 0) break;
+        current = next;
+    }
+    const KMAT::Vector4& p = m_points[current];
+    return KMAT::Vector3(p.x, p.y, p.z, p.w);
+}
+
+KMAT::Vector3 ShapeMesh::GetTriangleNormal(int triangle) const {
+    const ShapeTriangle& t = m_triangles[triangle];
+    const KMAT::Vector4& p0 = m_points[t[0]];
+    const KMAT::Vector4& p1 = m_points[t[1]];
+    const KMAT::Vector4& p2 = m_points[t[2]];
+    const double ax = double(p1.x) - p0.x, ay = double(p1.y) - p0.y, az = double(p1.z) - p0.z;
+    const double bx = double(p2.x) - p0.x, by = double(p2.y) - p0.y, bz = double(p2.z) - p0.z;
+    const double nx = ay * bz - az * by, ny = az * bx - ax * bz, nz = ax * by - ay * bx;
+    const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
+    if (length == 0.0) return KMAT::Vector3();
+    return KMAT::Vector3(float(nx / length), float(ny / length), float(nz / length));
+}
+
+}  // namespace KPHY
