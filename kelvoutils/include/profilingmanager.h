@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "profilingnode.h"
 
@@ -25,7 +26,7 @@ public:
     // Enters a section under the current one: the current section itself when
     // it has that name (re-entry), else its child of that name, made on first
     // entry. The section becomes current.
-    ProfilingNode* BeginSection(const std::string& name);
+    ProfilingNode* BeginSection(std::string_view name);
     // Leaves a section entered by BeginSection, adding the ticks spent in it.
     void EndSection(ProfilingNode* section, int64_t ticks);
 

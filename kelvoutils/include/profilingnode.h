@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace KUTL::Performance {
@@ -16,9 +17,9 @@ public:
     ProfilingNode& operator=(const ProfilingNode&) = delete;
 
     // The first child of that name, or null.
-    ProfilingNode* FindChild(const std::string& name) const;
+    ProfilingNode* FindChild(std::string_view name) const;
     // Appends a new child section.
-    ProfilingNode* AddChild(const std::string& name);
+    ProfilingNode* AddChild(std::string_view name);
 
     // Writes this section and its sub-tree, one line each:
     // "| " per depth, name, ticks, share of the parent's ticks.

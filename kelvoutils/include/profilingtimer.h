@@ -4,7 +4,7 @@
 // does nothing.
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 #include "profilingnode.h"
 
@@ -12,7 +12,7 @@ namespace KUTL::Performance {
 
 class ProfilingTimer {
 public:
-    explicit ProfilingTimer(const std::string& name);
+    explicit ProfilingTimer(std::string_view name);
     virtual ~ProfilingTimer();
     ProfilingTimer(const ProfilingTimer&) = delete;
     ProfilingTimer& operator=(const ProfilingTimer&) = delete;

@@ -83,6 +83,7 @@ private:
     // Empties the block before deleting, so an object whose destructor still
     // reaches the block sees it empty.
     void DeleteObject() {
+        static_assert(sizeof(T) > 0, "a KelvoPointer<T> block is made where T is complete");
         T* object = m_object;
         m_object = nullptr;
         if (object && m_owns == 1) delete object;

@@ -31,7 +31,7 @@ ProfilingManager::~ProfilingManager() {
 
 ProfilingManager* ProfilingManager::GetInstance() { return g_instance; }
 
-ProfilingNode* ProfilingManager::BeginSection(const std::string& name) {
+ProfilingNode* ProfilingManager::BeginSection(std::string_view name) {
     if (m_current->GetName() == name) {
         m_current->Reenter();
         return m_current;

@@ -7,14 +7,14 @@ namespace KUTL::Performance {
 
 ProfilingNode::ProfilingNode(std::string name, ProfilingNode* parent) : m_parent(parent), m_name(std::move(name)) {}
 
-ProfilingNode* ProfilingNode::FindChild(const std::string& name) const {
+ProfilingNode* ProfilingNode::FindChild(std::string_view name) const {
     for (const auto& child : m_children)
         if (child->m_name == name) return child.get();
     return nullptr;
 }
 
-ProfilingNode* ProfilingNode::AddChild(const std::string& name) {
-    m_children.push_back(std::make_unique<ProfilingNode>(name, this));
+ProfilingNode* ProfilingNode::AddChild(std::string_view name) {
+    m_children.push_back(std::make_unique<ProfilingNode>(std::string(name), this));
     return m_children.back().get();
 }
 

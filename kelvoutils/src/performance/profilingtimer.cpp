@@ -5,7 +5,7 @@
 
 namespace KUTL::Performance {
 
-ProfilingTimer::ProfilingTimer(const std::string& name) {
+ProfilingTimer::ProfilingTimer(std::string_view name) {
     ProfilingManager* manager = ProfilingManager::GetInstance();
     if (!manager) return;
     m_section = manager->BeginSection(name);
