@@ -1,5 +1,6 @@
 #pragma once
 
+#include "registermeta.h"
 #include "vector3.h"
 
 #include <type_traits>
@@ -38,3 +39,6 @@ struct Matrix3
 static_assert(sizeof(Matrix3) == 36);
 static_assert(std::is_trivially_copyable_v<Matrix3> && std::is_standard_layout_v<Matrix3>);
 }
+
+// Metadata "Matrix3", registered by the math library.
+KUTL_DECLARE_META(KMAT::Matrix3)

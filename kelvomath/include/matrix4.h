@@ -1,5 +1,6 @@
 #pragma once
 
+#include "registermeta.h"
 #include "vector3.h"
 #include "vector4.h"
 
@@ -60,3 +61,6 @@ struct Matrix4
 static_assert(sizeof(Matrix4) == 64);
 static_assert(std::is_trivially_copyable_v<Matrix4> && std::is_standard_layout_v<Matrix4>);
 }
+
+// Metadata "Matrix4", registered by the math library.
+KUTL_DECLARE_META(KMAT::Matrix4)

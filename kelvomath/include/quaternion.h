@@ -1,5 +1,6 @@
 #pragma once
 
+#include "registermeta.h"
 #include "matrix4.h"
 #include "vector3.h"
 
@@ -69,3 +70,6 @@ struct Quaternion
 static_assert(sizeof(Quaternion) == 16);
 static_assert(std::is_trivially_copyable_v<Quaternion> && std::is_standard_layout_v<Quaternion>);
 }
+
+// Metadata "Quaternion", registered by the math library.
+KUTL_DECLARE_META(KMAT::Quaternion)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "registermeta.h"
 #include "mathconstants.h"
 
 #include <cmath>
@@ -80,3 +81,6 @@ inline constexpr Vector3 Vector3::Back{0.0f, 0.0f, -1.0f, 0.0f};
 static_assert(sizeof(Vector3) == 16 && alignof(Vector3) == 4);
 static_assert(std::is_trivially_copyable_v<Vector3> && std::is_standard_layout_v<Vector3>);
 }
+
+// Metadata "Vector3", registered by the math library.
+KUTL_DECLARE_META(KMAT::Vector3)

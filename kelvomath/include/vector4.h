@@ -1,5 +1,6 @@
 #pragma once
 
+#include "registermeta.h"
 #include "vector3.h"
 
 #include <cmath>
@@ -50,3 +51,6 @@ inline constexpr Vector4 operator*(float s, const Vector4& v) { return v * s; }
 static_assert(sizeof(Vector4) == 16);
 static_assert(std::is_trivially_copyable_v<Vector4> && std::is_standard_layout_v<Vector4>);
 }
+
+// Metadata "Vector4", registered by the math library.
+KUTL_DECLARE_META(KMAT::Vector4)
