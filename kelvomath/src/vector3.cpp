@@ -37,7 +37,9 @@ float Vector3::AngleTo(const Vector3& other) const
         if (d < 0.0f)
             return 180.0f;
     }
-    return std::fabs(std::acos(d / (Length() * other.Length()))) * 180.0f / PI;
+    // Rounding can carry the cosine of nearly parallel vectors just past 1.
+    const float cosine = std::clamp(d / (Length() * other.Length()), -1.0f, 1.0f);
+    return std::fabs(std::acos(cosine)) * 180.0f / PI;
 }
 
 Vector3 Vector3::RotateTowards(const Vector3& target, float t) const

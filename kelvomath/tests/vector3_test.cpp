@@ -87,6 +87,8 @@ TEST(Vector3, AngleTo)
         {{0.001f, 0, 0}, {0, 0.001f, 0}, 90},
         // Cross product below the shortcut's threshold with a positive dot: reported as 0.
         {{1, 0, 0}, {1, 0.0005f, 0}, 0},
+        // Nearly parallel: the rounded cosine exceeds 1, the angle is still 0, not NaN.
+        {{-70.648819f, 99.8081055f, -39.5334854f}, {-211.948532f, 299.416168f, -118.605736f}, 0},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(c.a.AngleTo(c.b), c.degrees, 1e-3f) << c.a.x << "," << c.a.y << " to " << c.b.x << "," << c.b.y;

@@ -1,1 +1,0 @@
-namespace kgfx_records_placeholder { int unused = 0; }
