@@ -18,7 +18,7 @@ constexpr uint32_t kEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO
 
 class ChangeNotification : public win32::KernelObject {
 public:
-    ChangeNotification(int fd, bool subtree) : m_fd(fd), m_subtree(subtree) {}
+    ChangeNotification(int fd, const std::string& root, bool subtree) : m_fd(fd), m_root(root), m_subtree(subtree) {}
     ~ChangeNotification() override { close(m_fd); }
 
     bool IsSignalled() override {
@@ -54,6 +54,11 @@ public:
             for (char* at = buffer; at < buffer + got;) {
                 auto* event = reinterpret_cast<inotify_event*>(at);
                 at += sizeof(inotify_event) + event->len;
+                if (event->mask & IN_Q_OVERFLOW) {
+                    // Events were lost, folder creations among them: walk again.
+                    if (m_subtree) Watch(m_root);
+                    continue;
+                }
                 if (event->mask & IN_IGNORED) {
                     m_folders.erase(event->wd);
                     continue;
@@ -68,6 +73,7 @@ public:
 
 private:
     int m_fd;
+    std::string m_root;
     bool m_subtree;
     std::unordered_map<int, std::string> m_folders;
 };
@@ -87,7 +93,7 @@ HANDLE FindFirstChangeNotificationA(LPCSTR pathName, BOOL watchSubtree, DWORD no
     if (stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return INVALID_HANDLE_VALUE;
     int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (fd < 0) return INVALID_HANDLE_VALUE;
-    auto* notification = new ChangeNotification(fd, watchSubtree != FALSE);
+    auto* notification = new ChangeNotification(fd, folder, watchSubtree != FALSE);
     notification->Watch(folder);
     return notification->Handle();
 }
