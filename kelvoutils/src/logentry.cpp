@@ -1,19 +1,25 @@
 #include "logentry.h"
 
 #include <cstdint>
+#include <mutex>
 
 namespace KUTL {
 namespace DEBUG {
 namespace {
 
-// Entries are made and destroyed on the main thread; the lines they log may
-// come from any thread and are written under the lock.
 CRITICAL_SECTION* g_lock = nullptr;
 int32_t g_liveEntries = 0;
+
+// Guards the count and the lock's creation and deletion.
+std::mutex& EntryCountLock() {
+    static auto* lock = new std::mutex;
+    return *lock;
+}
 
 }  // namespace
 
 LogEntry::LogEntry(const std::string& name) : m_name(name) {
+    std::lock_guard<std::mutex> guard(EntryCountLock());
     if (g_liveEntries == 0) {
         g_lock = new CRITICAL_SECTION;
         InitializeCriticalSection(g_lock);
@@ -22,6 +28,7 @@ LogEntry::LogEntry(const std::string& name) : m_name(name) {
 }
 
 LogEntry::~LogEntry() {
+    std::lock_guard<std::mutex> guard(EntryCountLock());
     if (--g_liveEntries == 0) {
         DeleteCriticalSection(g_lock);
         delete g_lock;
@@ -29,7 +36,10 @@ LogEntry::~LogEntry() {
     }
 }
 
-CRITICAL_SECTION* LogEntry::GetLock() { return g_lock; }
+CRITICAL_SECTION* LogEntry::GetLock() {
+    std::lock_guard<std::mutex> guard(EntryCountLock());
+    return g_lock;
+}
 
 ScopedLogLock::ScopedLogLock() : m_lock(LogEntry::GetLock()) {
     if (m_lock) EnterCriticalSection(m_lock);

@@ -8,14 +8,15 @@
 namespace win32 {
 namespace {
 
+// Never destroyed, so objects that outlive static destruction still unregister.
 std::mutex& RegistryLock() {
-    static std::mutex lock;
-    return lock;
+    static auto* lock = new std::mutex;
+    return *lock;
 }
 
 std::unordered_set<KernelObject*>& Registry() {
-    static std::unordered_set<KernelObject*> live;
-    return live;
+    static auto* live = new std::unordered_set<KernelObject*>;
+    return *live;
 }
 
 }  // namespace
