@@ -1,19 +1,14 @@
 #include "converterprogram.h"
 
 #include <cstdio>
-#include <memory>
+#include <cstdlib>
 
 #include "brimconfig.h"
+#include "conversions.h"
 #include "converterfolders.h"
-#include "fevcopyconversion.h"
-#include "fsbcopyconversion.h"
-#include "levelcopyconversion.h"
 #include "maya/mglobal.h"
 #include "maya/mlibrary.h"
-#include "mayabinaryconversion.h"
 #include "mayaenvironment.h"
-#include "photoshopdocconversion.h"
-#include "previewcopyconversion.h"
 #include "win32/module.h"
 #include "win32/sleep.h"
 
@@ -142,12 +137,7 @@ bool ConverterProgram::StartUp() {
     }
     m_console.PrintSuccess();
 
-    m_conversions.push_back(std::make_unique<MayaBinaryConversion>());
-    m_conversions.push_back(std::make_unique<PhotoshopDocConversion>());
-    m_conversions.push_back(std::make_unique<FEVCopyConversion>());
-    m_conversions.push_back(std::make_unique<FSBCopyConversion>());
-    m_conversions.push_back(std::make_unique<LevelCopyConversion>());
-    m_conversions.push_back(std::make_unique<PreviewCopyConversion>());
+    m_conversions = CreateConversions();
 
     for (size_t i = 0; i < m_conversions.size(); ++i) {
         bool seen = false;
