@@ -32,12 +32,15 @@
 //       meta name, holding the class's Serialize; copied by its CopyMembers /
 //       CopySerializableMembers;
 //   KelvoPointer<X>: hint "uptr", writes nothing, pointer assignment;
+//   X* (a plain pointer): writes nothing, pointer assignment;
 //   std::vector<E>: hint "vector", "std::vector" group, swapped / assigned;
 //       a vector of KelvoPointer has hint "uptr" and writes nothing;
 //   std::map<K, V>: hint "map", "std::map" group, swapped / assigned;
 //   E[N]: flag MetaMember::kArray, "Array" group, element-wise copy.
 // Any other member type (C++ long, char, enums, unregistered classes) does not
-// compile. The returned record can be adjusted (callbacks, hint, tags).
+// compile; register such members with AddRawMember and set their callbacks.
+// The returned record can be adjusted (callbacks, hint, tags); a member that
+// must be listed but never written gets m_serialize = &KUTL::SerializeNothing.
 //
 // Member offsets are read from pointers to data members, whose Itanium C++ ABI
 // representation (g++'s) is the member's byte offset; this holds for classes
@@ -94,6 +97,9 @@ int32_t MemberOffset(M T::*pointer) {
     static_assert(sizeof(pointer) == sizeof(std::ptrdiff_t), "unexpected data member pointer layout");
     return static_cast<int32_t>(std::bit_cast<std::ptrdiff_t>(pointer));
 }
+
+// A serialize callback that writes and reads nothing.
+inline void SerializeNothing(const char*, void*, ISerializer&, const MetaMember*) {}
 
 namespace meta_detail {
 
@@ -211,7 +217,7 @@ void SerializeValue(const char* name, V* value, ISerializer& serializer, const M
         serializer.Double(name, value, member);
     } else if constexpr (std::is_same_v<V, std::string>) {
         serializer.String(name, value, member);
-    } else if constexpr (IsKelvoPointer<V>::value) {
+    } else if constexpr (IsKelvoPointer<V>::value || std::is_pointer_v<V>) {
         // Pointers are not written.
     } else if constexpr (IsVector<V>::value) {
         SerializeVector(name, value, serializer, member);
@@ -244,8 +250,6 @@ template <typename M>
 void SerializeMember(const char* name, void* address, ISerializer& serializer, const MetaMember* member) {
     SerializeValue(name, static_cast<M*>(address), serializer, member);
 }
-
-inline void SerializeNothing(const char*, void*, ISerializer&, const MetaMember*) {}
 
 template <typename M>
 void CopyByAssignment(void* destination, void* source, const MetaMember*, const MetaMember*) {
@@ -286,6 +290,9 @@ void Describe(MetaMember& member) {
         member.m_hint = "uptr";
         member.m_serialize = &SerializeNothing;
         member.m_copy = member.m_copySerializable = &CopyByAssignment<M>;
+    } else if constexpr (std::is_pointer_v<M>) {
+        member.m_serialize = &SerializeNothing;
+        member.m_copy = member.m_copySerializable = &CopyByAssignment<M>;
     } else if constexpr (IsVector<M>::value) {
         using E = typename M::value_type;
         member.m_type = RecordOrNull<E>();
@@ -324,16 +331,24 @@ void Describe(MetaMember& member) {
 
 }  // namespace meta_detail
 
-// Adds the member of T (declared in T or one of its bases) to meta, with its
-// offset, size, type name, type record and the callbacks of its kind; returns
-// the record for further settings.
+// As AddMember, but sets only the offset, size and type name: the caller
+// installs the callbacks (and type record, hint, flags) itself.
 template <typename T, typename M, typename C>
-MetaMember* AddMember(MetaType& meta, const std::string& name, M C::*pointer) {
+MetaMember* AddRawMember(MetaType& meta, const std::string& name, M C::*pointer) {
     static_assert(std::is_base_of_v<C, T>, "the member must belong to T or a base of T");
     M T::*own = pointer;
     MetaMember* member = meta.AddMember(new MetaMember(name, DemangledTypeName(typeid(M))));
     member->m_offset = MemberOffset(own);
     member->m_size = static_cast<int32_t>(sizeof(M));
+    return member;
+}
+
+// Adds the member of T (declared in T or one of its bases) to meta, with its
+// offset, size, type name, type record and the callbacks of its kind; returns
+// the record for further settings.
+template <typename T, typename M, typename C>
+MetaMember* AddMember(MetaType& meta, const std::string& name, M C::*pointer) {
+    MetaMember* member = AddRawMember<T>(meta, name, pointer);
     meta_detail::Describe<M>(*member);
     return member;
 }

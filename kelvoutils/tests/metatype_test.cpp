@@ -82,6 +82,7 @@ public:
     std::string m_name = "child";
     Inner m_inner;
     std::vector<KUTL::KelvoPointer<Child>> m_children;
+    Inner* m_node = nullptr;
     bool& Hidden() { return m_hidden; }
 
 private:
@@ -114,6 +115,7 @@ void KUTL::RegisterMeta<metatest::Child>(KUTL::MetaType& meta) {
     KUTL_META_MEMBER(meta, metatest::Child, m_name);
     KUTL_META_MEMBER(meta, metatest::Child, m_inner);
     KUTL_META_MEMBER(meta, metatest::Child, m_children);
+    KUTL_META_MEMBER(meta, metatest::Child, m_node);
     KUTL_META_MEMBER(meta, metatest::Child, m_hidden);
     meta.FindMember("m_hidden")->m_serializable = false;
 }
@@ -365,14 +367,27 @@ TEST(MetaRegistration, ContainerMembersByKind) {
     }
 }
 
-TEST(MetaRegistration, PointerVectorIsHintedUptrAndNotWritten) {
-    const MetaMember* children = MetaOf<metatest::Child>()->FindMember("m_children");
+TEST(MetaRegistration, PointerMembersAreNotWrittenButCopied) {
+    const MetaType* type = MetaOf<metatest::Child>();
+    const MetaMember* children = type->FindMember("m_children");
+    const MetaMember* node = type->FindMember("m_node");
     EXPECT_EQ(children->m_hint, "uptr");
+    EXPECT_EQ(node->m_hint, "");
+    EXPECT_EQ(node->m_flags, 0);
+    EXPECT_EQ(node->m_type, nullptr);
     metatest::Child child;
     child.m_children.emplace_back();
+    metatest::Inner inner;
+    child.m_node = &inner;
     RecordingSerializer recorder;
     children->m_serialize("m_children", &child.m_children, recorder, children);
+    node->m_serialize("m_node", &child.m_node, recorder, node);
     EXPECT_TRUE(recorder.m_calls.empty());
+
+    metatest::Child copy;
+    type->CopySerializableMembers(&copy, &child, type);
+    EXPECT_EQ(copy.m_node, &inner);
+    EXPECT_EQ(copy.m_children.size(), 1u);
 }
 
 TEST(MetaRegistration, ContainerCopyCallbacks) {
