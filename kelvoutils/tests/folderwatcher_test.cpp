@@ -176,3 +176,12 @@ TEST_F(FolderWatcherTest, MovesWithItsNotification) {
     m_dir.Write("y.txt", "");
     EXPECT_EQ(Drain(watchers[0]), (std::vector<Change>{{FileChange::ADDED, Win("y.txt"), ""}}));
 }
+
+TEST_F(FolderWatcherTest, RootWithAWorkingFolder) {
+    fs::create_directories(m_dir / "Levels");
+    Path root("levels");
+    root.m_workingDirectory = m_dir.Str() + "\\";
+    FolderWatcher watcher(root, true);
+    m_dir.Write("Levels/track.xml", "");
+    EXPECT_EQ(Drain(watcher), (std::vector<Change>{{FileChange::ADDED, Win("levels/track.xml"), ""}}));
+}
