@@ -1,0 +1,130 @@
+#pragma once
+// Shared helpers of the physics tests: box-shaped hulls, shape files on disk,
+// and one world per test program (a world holds about 120 MiB).
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "bodyshape.h"
+#include "physicsworld.h"
+#include "quaternion.h"
+#include "rigidbody.h"
+#include "shapebox.h"
+#include "shapefile.h"
+#include "shapesphere.h"
+#include "testsupport/tempdir.h"
+
+namespace physicstest {
+
+inline void ExpectVec(const KMAT::Vector3& actual, float x, float y, float z, float tolerance = 1e-4f) {
+    EXPECT_NEAR(actual.x, x, tolerance);
+    EXPECT_NEAR(actual.y, y, tolerance);
+    EXPECT_NEAR(actual.z, z, tolerance);
+}
+
+// The closed box center +- half as a hull: corners indexed x + 2y + 4z (bit set
+// = positive side), faces counter-clockwise seen from outside.
+inline KPHY::ShapeFile::Hull BoxHull(const std::string& name, KMAT::Vector3 half,
+                                     KMAT::Vector3 center = KMAT::Vector3()) {
+    KPHY::ShapeFile::Hull hull;
+    hull.m_name = name;
+    for (int i = 0; i < 8; ++i) {
+        hull.m_points.push_back(KMAT::Vector4(center.x + (i & 1 ? half.x : -half.x),
+                                              center.y + (i & 2 ? half.y : -half.y),
+                                              center.z + (i & 4 ? half.z : -half.z), 0.0f));
+    }
+    hull.m_triangles = {{1, 3, 7}, {1, 7, 5}, {0, 4, 6}, {0, 6, 2}, {2, 6, 7}, {2, 7, 3},
+                        {0, 1, 5}, {0, 5, 4}, {4, 5, 7}, {4, 7, 6}, {0, 2, 3}, {0, 3, 1}};
+    return hull;
+}
+
+inline std::string ShapeBytes(const std::vector<KPHY::ShapeFile::Hull>& hulls) {
+    KPHY::ShapeFile file;
+    file.m_hulls = hulls;
+    const std::vector<uint8_t> bytes = file.Serialize();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Places a body and refreshes its transform and world inertia.
+inline void Place(KPHY::RigidBody& body, KMAT::Vector3 position,
+                  KMAT::Quaternion orientation = KMAT::Quaternion::Identity()) {
+    body.m_position = position;
+    body.m_orientation = orientation;
+    body.UpdateTransform();
+    body.UpdateWorldInertia();
+}
+
+inline KMAT::Quaternion AxisAngle(KMAT::Vector3 axis, float degrees) {
+    axis.Normalize();
+    const float h = degrees * KMAT::PI / 360.0f;
+    const float s = std::sin(h);
+    return KMAT::Quaternion(axis.x * s, axis.y * s, axis.z * s, std::cos(h));
+}
+
+// A body of the kind carrying one procedural sphere, as gameplay builds its
+// ships and missiles.
+inline KPHY::RigidBody* SphereBody(KPHY::PhysicsWorld& world, int kind, float radius, KMAT::Vector3 position) {
+    KPHY::RigidBody* body = world.AllocateBody(kind);
+    if (!body) return nullptr;
+    world.AttachShape(*body, world.m_shapeLibrary.CreateSphere(radius, KMAT::Matrix4::Identity()));
+    if (kind == KPHY::RigidBody::KIND_DYNAMIC) body->m_inverseMass = 1.0f;
+    Place(*body, position);
+    return body;
+}
+
+inline KPHY::RigidBody* BoxBody(KPHY::PhysicsWorld& world, int kind, KMAT::Vector3 half, KMAT::Vector3 position,
+                                KMAT::Quaternion orientation = KMAT::Quaternion::Identity(),
+                                const KMAT::Matrix4& local = KMAT::Matrix4::Identity()) {
+    KPHY::RigidBody* body = world.AllocateBody(kind);
+    if (!body) return nullptr;
+    world.AttachShape(*body, world.m_shapeLibrary.CreateBox(half, local));
+    if (kind == KPHY::RigidBody::KIND_DYNAMIC) body->m_inverseMass = 1.0f;
+    Place(*body, position, orientation);
+    return body;
+}
+
+// One world per test program over a temp shape folder; SetUpTestSuite writes
+// the shape files the suite names.
+class WorldTest : public ::testing::Test {
+protected:
+    static void MakeWorld(const std::vector<std::pair<std::string, std::string>>& files) {
+        s_folder = std::make_unique<testsupport::TempDir>();
+        for (const auto& [name, bytes] : files) s_folder->Write(name, bytes);
+        s_world = std::make_unique<KPHY::PhysicsWorld>(KUTL::Path(s_folder->Str()), 0);
+    }
+    static void TearDownTestSuite() {
+        s_world.reset();
+        s_folder.reset();
+    }
+
+    // Releases every body and empties the grid and the pair list.
+    void TearDown() override {
+        KPHY::PhysicsWorld& w = *s_world;
+        for (KPHY::RigidBody& body : w.m_simulatedBodyPool)
+            if (body.m_slotState == KPHY::RigidBody::SLOT_USED) w.DestroyBody(&body, true);
+        for (KPHY::RigidBody& body : w.m_staticBodyPool)
+            if (body.m_slotState == KPHY::RigidBody::SLOT_USED) w.DestroyBody(&body, true);
+        w.m_grid.RebuildStatic();
+        w.m_grid.RebuildDynamic();
+        w.m_narrowPhase.m_pairCount = 0;
+        w.m_preStepCallbacks.clear();
+        w.m_staticGridDirty = false;
+    }
+
+    // What the physics system does before a step or a cast.
+    static void Rebuild() {
+        s_world->m_grid.RebuildStatic();
+        s_world->m_grid.RebuildDynamic();
+        s_world->m_narrowPhase.m_pairCount = 0;
+        s_world->m_staticGridDirty = false;
+    }
+
+    static KPHY::PhysicsWorld& World() { return *s_world; }
+
+    static inline std::unique_ptr<testsupport::TempDir> s_folder;
+    static inline std::unique_ptr<KPHY::PhysicsWorld> s_world;
+};
+
+}  // namespace physicstest
