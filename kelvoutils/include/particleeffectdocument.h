@@ -11,8 +11,9 @@ namespace KUTL {
 // equals name exactly; null when there is none (or cursor is null).
 void FindChildByName(TiXmlNode*& cursor, const std::string& name);
 
-// A document loaded from path that remembers its first top-level
-// "ParticleEffect" node (null when the file is missing, unreadable or has none).
+// A document loaded from path (Windows-style text) that remembers its first
+// top-level "ParticleEffect" element (null when the file is missing,
+// unreadable or has none).
 class ParticleEffectDocument : public TiXmlDocument {
 public:
     explicit ParticleEffectDocument(const std::string& path);

@@ -11,6 +11,7 @@ TEST(ParticleEffectDocument, RemembersTheFirstTopLevelEffect) {
     testsupport::TempDir dir;
     dir.Write("fx/spark.pfx",
               "<?xml version=\"1.0\" ?>\n"
+              "<!--ParticleEffect-->\n"
               "<Other />\n"
               "<ParticleEffect name=\"first\"><ParticleEmitter name=\"a\" /></ParticleEffect>\n"
               "<ParticleEffect name=\"second\" />\n");

@@ -30,9 +30,9 @@ ParticleEffectDocument::ParticleEffectDocument(const std::string& path) {
         Clear();
         return;
     }
-    for (TiXmlNode* node = FirstChild(); node; node = node->NextSibling()) {
-        if (node->ValueStr() == "ParticleEffect") {
-            m_effect = node;
+    for (TiXmlElement* element = FirstChildElement(); element; element = element->NextSiblingElement()) {
+        if (element->ValueStr() == "ParticleEffect") {
+            m_effect = element;
             return;
         }
     }
