@@ -23,7 +23,10 @@
 // KUTL_DEFINE_META builds the record on first use (name, sizeof, a
 // DerivedMetaNotPOD<Foo> creator, not plain data) and runs RegisterMeta<Foo>
 // from a static initializer of that source file. KUTL_DEFINE_META_CREATOR
-// names another creator class (derived from MetaNotPOD).
+// names another creator class (derived from MetaNotPOD). Every defined record
+// needs its RegisterMeta<T> definition, empty when there is nothing to add.
+// A member of a registered class type needs that class's KUTL_DECLARE_META
+// header included; otherwise the member does not compile.
 //
 // KUTL_META_MEMBER / AddMember<T> pick the callbacks from the member's type:
 //   bool, int32_t ("int"), uint32_t ("unsigned"), float, double, std::string:
