@@ -360,6 +360,18 @@ TEST_F(XmlSerializerTest, SaveCreatesMissingFoldersAndReportsFailure) {
     EXPECT_FALSE(blocked.Save());
 }
 
+TEST_F(XmlSerializerTest, RelativeWindowsPathsResolveWithoutRegardToCase) {
+    m_dir.Write("resources/levels/hangar/hangar.xml",
+                "<?xml version=\"1.0\" ?>\n<Start>\n    <int name=\"m_i\">4</int>\n</Start>\n");
+    std::filesystem::create_directories(m_dir / "bin/debug");
+    testsupport::ScopedWorkingDir working(m_dir / "bin/debug");
+    XMLSerializer document("..\\..\\Resources\\Levels\\", "Hangar", true);
+    KUTL::Container container;
+    auto it = document.GetIterator();
+    MetaOf<KUTL::Container>()->Serialize(&container, it);
+    EXPECT_EQ(container.m_i, 4);
+}
+
 TEST_F(XmlSerializerTest, IteratorWalksChildrenByNameAndPosition) {
     WriteDocument("Walk",
                   "    <std::vector name=\"GameModes\">\n"
