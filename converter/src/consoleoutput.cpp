@@ -5,6 +5,12 @@
 #include "win32/consoletext.h"
 #include "win32/keyboard.h"
 
+namespace {
+
+constexpr int kBlankWidth = 80;
+
+}  // namespace
+
 ConsoleOutput::ConsoleOutput() : m_output(GetStdHandle(STD_OUTPUT_HANDLE)) {}
 
 void ConsoleOutput::SetColour(WORD colour) { SetConsoleTextAttribute(m_output, colour); }
@@ -34,10 +40,15 @@ void ConsoleOutput::PrintStatusLine(const std::string& text) {
 
 void ConsoleOutput::ClearStatusLine() {
     if (!m_statusLine) return;
-    Print("\r" + std::string(80, ' ') + "\r");
+    Print("\r" + std::string(kBlankWidth, ' ') + "\r");
     CONSOLE_SCREEN_BUFFER_INFO info;
-    if (GetConsoleScreenBufferInfo(m_output, &info)) {
-        SetConsoleCursorPosition(m_output, COORD{0, static_cast<SHORT>(info.dwCursorPosition.Y - 2)});
+    if (GetConsoleScreenBufferInfo(m_output, &info) && info.dwSize.X > 0) {
+        // Back to the blank line printed before the prompt: one row, plus the
+        // rows the blanks wrapped onto. The console keeps the cursor on a row
+        // that the text filled exactly (as terminals do), so 80 blanks wrap
+        // only on a console narrower than 80 columns.
+        const int wrapped = (kBlankWidth - 1) / info.dwSize.X;
+        SetConsoleCursorPosition(m_output, COORD{0, static_cast<SHORT>(info.dwCursorPosition.Y - wrapped - 1)});
         std::fflush(stdout);
     }
     m_statusLine = false;

@@ -2,7 +2,8 @@
 // Console output handle, text colours and cursor position. On a terminal the
 // colours become ANSI sequences and the cursor moves relatively; when standard
 // output is not a terminal the calls fail and write nothing, so redirected
-// output stays plain text.
+// output stays plain text. The console wraps as a terminal does: text that
+// fills a row to its last column leaves the cursor on that row.
 
 #include "win32/types.h"
 
