@@ -69,6 +69,9 @@ RigidBody* PhysicsWorld::CreateBody(const std::string& shapeName) {
     const std::vector<ShapeBase*>* shapes = m_shapeLibrary.FindShapes(shapeName);
     RigidBody* body = AllocateBody(shapes ? RigidBody::KIND_LEVEL : RigidBody::KIND_PROCEDURAL);
     if (!body) return nullptr;
+    // A reused slot still carries its former occupant's name; a stale name would
+    // have this body rebuilt from the wrong list when that list is reloaded.
+    body->m_shapeName.clear();
 
     if (!shapes) {
         ShapeSphere* sphere = m_shapeLibrary.CreateSphere(1.0f, KMAT::Matrix4::Identity());
