@@ -101,7 +101,8 @@ TEST_F(ConverterRun, ExitOnFinishCopiesStaleFilesThenNothing) {
     EXPECT_EQ(testsupport::TempDir::Read(m_dir / "res/Previews/p.png"), "png");
     EXPECT_FALSE(std::filesystem::exists(m_dir / "res/Audio/readme.txt"));
 
-    // The retrying copy of the sound bank does not keep the time: make it older.
+    // The retrying copy of the sound bank takes the time of the copy; keep its
+    // source clearly older, whole seconds being compared.
     utimbuf older{1'500'000'000, 1'500'000'000};
     utime((m_dir / "work/Sound/b.fsb").c_str(), &older);
     const ChildResult second = Run({"--input-directory", Work(), "--output-directory", Res(), "--exit-on-finish"});

@@ -141,6 +141,7 @@ class WatchLoop : public testing::Test {
 protected:
     WatchLoop() {
         std::filesystem::create_directories(m_dir / "work/Sound");
+        std::filesystem::create_directories(m_dir / "work/Art/Assets");
         std::filesystem::create_directories(m_dir / "res");
         std::filesystem::create_directories(m_dir / "staging");
     }
@@ -185,11 +186,16 @@ TEST_F(WatchLoop, ConvertsAddedAndModifiedFilesUntilQ) {
     EXPECT_EQ(testsupport::TempDir::Read(m_dir / "res/Audio/after.fsb"), "bank");
     EXPECT_FALSE(std::filesystem::exists(m_dir / "res/Audio/moved.fev"));
 
+    // A scene is not converted yet: five tries, one failure line.
+    Place("Art/Assets/m_crate.mb", "scene", 1'700'000'400);
+    ASSERT_TRUE(program.ReadUntil("Converting File.......... FAILED!\n")) << program.Plain();
+    ASSERT_TRUE(program.ReadUntil(kPrompt));
+
     program.Send("q");
     ASSERT_TRUE(program.ReadUntil("Exiting!\n")) << program.Plain();
     EXPECT_EQ(program.Wait(), 0);
-    EXPECT_EQ(Count(program.Plain(), "Converting File"), 3u) << program.Plain();
-    EXPECT_EQ(Count(program.Plain(), "FAILED!"), 0u);
+    EXPECT_EQ(Count(program.Plain(), "Converting File"), 4u) << program.Plain();
+    EXPECT_EQ(Count(program.Plain(), "FAILED!"), 1u);
 
     EXPECT_NE(program.Raw().find("\x1b[0;92mSUCCESS!"), std::string::npos) << "green on a terminal";
 }
