@@ -70,10 +70,10 @@ public:
 };
 
 // Copies the members of source into target by the target's metadata (bases
-// first, members matched by name): strings assigned, other plain data copied
-// byte for byte, registered classes member by member, containers (vectors,
-// maps, fixed arrays) through their copy-serializable callback when the sizes
-// agree; members without a type record are passed over.
+// first, members matched by name and size): strings assigned, other plain data
+// copied byte for byte, registered classes member by member, containers
+// (vectors, maps, fixed arrays) through their copy-serializable callback;
+// members without a type record, or whose size changed, are passed over.
 void CopyMembersByMeta(const InstanceRecord& target, const InstanceRecord& source);
 
 }  // namespace KENG

@@ -21,13 +21,16 @@ void CopyMembers(const KUTL::MetaType& targetType, char* target, const KUTL::Met
     for (const auto& [name, targetMember] : targetType.GetMembers()) {
         const KUTL::MetaMember* sourceMember = sourceType.FindMember(name);
         if (!sourceMember) continue;
+        // A member whose size changed cannot be copied over (reading the old
+        // one by the new size would run past it).
+        if (targetMember->m_size != sourceMember->m_size) continue;
         char* from = source + sourceMember->m_offset;
         char* to = target + targetMember->m_offset;
 
         if (IsContainer(*targetMember)) {
             // The member record describes the element type: never copy the
             // container itself as if it were one.
-            if (targetMember->m_size == sourceMember->m_size && targetMember->m_copySerializable && from != to)
+            if (targetMember->m_copySerializable && from != to)
                 targetMember->m_copySerializable(to, from, targetMember, sourceMember);
             continue;
         }
