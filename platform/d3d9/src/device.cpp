@@ -13,11 +13,11 @@ namespace {
 
 Device* g_current = nullptr;
 
-// D3DCULL_CW culls triangles that run clockwise on screen (y down). With the
-// upper-left clip origin, screen and window coordinates agree, and GL's
-// counter-clockwise test sees those triangles as front faces.
-constexpr GLenum kCullClockwise = GL_FRONT;
-constexpr GLenum kCullCounterClockwise = GL_BACK;
+// D3DCULL_CW culls triangles that run clockwise on screen (y down). The
+// upper-left clip origin also flips GL's facing test, so with GL_CCW as the
+// front face, screen-clockwise triangles are GL's back faces.
+constexpr GLenum kCullClockwise = GL_BACK;
+constexpr GLenum kCullCounterClockwise = GL_FRONT;
 
 GLenum CompareFunction(DWORD value) {
     switch (value) {
