@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 
 namespace
 {
@@ -41,6 +42,19 @@ TEST(RandomFloat, FollowsTheGeneratorFormula)
         EXPECT_EQ(KMAT::RandomFloat(), c.value);
         EXPECT_EQ(KMAT::g_randomGenerator.state, c.next);
     }
+}
+
+TEST(RandomFloat, SeedsItselfFromTheClockOnFirstUse)
+{
+    KMAT::g_randomGenerator = {0u, false};
+    const uint32_t before = static_cast<uint32_t>(std::time(nullptr));
+    KMAT::RandomFloat();
+    const uint32_t after = static_cast<uint32_t>(std::time(nullptr));
+    EXPECT_TRUE(KMAT::g_randomGenerator.seeded);
+    bool fromClock = false;
+    for (uint32_t seconds = before; seconds <= after; ++seconds)
+        fromClock = fromClock || KMAT::g_randomGenerator.state == seconds * kMultiplier + kIncrement;
+    EXPECT_TRUE(fromClock);
 }
 
 TEST(RandomFloat, StaysBelowOne)
