@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
@@ -38,6 +39,25 @@ void RestoreTerminal() {
     t.m_unbuffered = false;
 }
 
+// A signal that ends the process gives the terminal back its echo first.
+void RestoreAndRaise(int signal) {
+    Terminal& t = TheTerminal();
+    if (t.m_unbuffered) tcsetattr(t.m_fd, TCSANOW, &t.m_saved);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+void RestoreOnSignals() {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
+        struct sigaction action {};
+        action.sa_handler = RestoreAndRaise;
+        sigemptyset(&action.sa_mask);
+        sigaction(signal, &action, nullptr);
+    }
+}
+
 void MakeUnbuffered(int fd) {
     Terminal& t = TheTerminal();
     if (t.m_unbuffered || tcgetattr(fd, &t.m_saved) != 0) return;
@@ -47,7 +67,10 @@ void MakeUnbuffered(int fd) {
     raw.c_cc[VTIME] = 0;
     if (tcsetattr(fd, TCSANOW, &raw) != 0) return;
     t.m_unbuffered = true;
-    std::call_once(g_restoreRegistered, [] { std::atexit(RestoreTerminal); });
+    std::call_once(g_restoreRegistered, [] {
+        std::atexit(RestoreTerminal);
+        RestoreOnSignals();
+    });
 }
 
 // Reads every byte waiting on the terminal into the set of pressed keys. An
