@@ -106,14 +106,17 @@ const RayHit* RayCaster::Cast(const Ray& input) {
         float tx = (endX < startX ? startX - Grid::SLAB_SIZE * x : Grid::SLAB_SIZE * x + Grid::SLAB_SIZE - startX) / dx;
         float ty = (endY < startY ? startY - Grid::SLAB_SIZE * y : Grid::SLAB_SIZE * y + Grid::SLAB_SIZE - startY) / dy;
         const float stepX = Grid::SLAB_SIZE / dx, stepY = Grid::SLAB_SIZE / dy;
+        // Stops at the end slab or where the next slab would leave the grid, so a
+        // walk starting in an outermost slab still runs inwards.
+        auto inside = [](int slab) { return slab >= 0 && slab < Grid::SLAB_COUNT; };
         for (;;) {
             TestCell(x, y, ray.m_layer);
             if (tx <= ty) {
-                if (x == x1 || x < 1 || x > Grid::SLAB_COUNT - 2) break;
+                if (x == x1 || !inside(x + sx)) break;
                 x += sx;
                 tx += stepX;
             } else {
-                if (y == y1 || y < 1 || y > Grid::SLAB_COUNT - 2) break;
+                if (y == y1 || !inside(y + sy)) break;
                 y += sy;
                 ty += stepY;
             }
