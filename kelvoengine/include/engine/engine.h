@@ -98,9 +98,11 @@ private:
 // cleared at shutdown.
 extern Engine* g_engine;
 
-// The name itself when no entity has it, else the name followed by a
+// The name itself when no entity has it, else the name followed by the
 // process-wide counter ("%d"), advanced at every try, until no entity has it.
+// The counter starts at 0 and is never reset.
 std::string MakeUniqueEntityName(const std::string& name);
+extern int g_uniqueEntityNameCounter;
 
 // Seconds between two performance-counter readings.
 float SecondsSince(int64_t startTicks);

@@ -14,11 +14,11 @@
 namespace KENG {
 
 Engine* g_engine = nullptr;
+int g_uniqueEntityNameCounter = 0;
 
 namespace {
 
 int64_t g_counterFrequency = 1;
-int g_uniqueNameCounter = 0;
 
 template <typename T>
 void SetUpSystem(Engine& engine, const char* label) {
@@ -235,8 +235,8 @@ std::string MakeUniqueEntityName(const std::string& name) {
     char digits[64];
     std::string candidate;
     do {
-        std::snprintf(digits, sizeof digits, "%d", g_uniqueNameCounter);
-        ++g_uniqueNameCounter;
+        std::snprintf(digits, sizeof digits, "%d", g_uniqueEntityNameCounter);
+        ++g_uniqueEntityNameCounter;
         candidate = name + digits;
     } while (engine->FindEntity(candidate).Get());
     return candidate;

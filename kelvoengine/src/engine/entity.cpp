@@ -37,6 +37,13 @@ int ComponentOrderIndex(const std::string& typeName) {
 KUTL::MetaType* Entity::GetMeta() const { return KUTL::MetaOf<Entity>(); }
 
 Entity::~Entity() {
+    // The block is emptied before the destructor runs; while the components
+    // shut down they still reach this entity through their injector, so the
+    // block shows it again (without owning it) until they are gone.
+    KUTL::ReferenceCountBase* block = m_self.GetReferenceCount();
+    const bool reshow = block->Get() == nullptr;
+    if (reshow) block->Exchange(static_cast<void*>(static_cast<EngineObject*>(this)), 0, nullptr, nullptr);
+
     Factory* factory = GetEntityFactory();
     for (size_t i = m_componentVector.size(); i-- > 0;) {
         Component* component = m_componentVector[i].Get();
@@ -49,6 +56,7 @@ Entity::~Entity() {
     }
     m_componentMap.clear();
     m_componentVector.clear();
+    if (reshow) block->Exchange(static_cast<void*>(nullptr), 0, nullptr, nullptr);
 }
 
 void Entity::Start(float dt) {
