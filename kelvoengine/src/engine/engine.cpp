@@ -140,9 +140,12 @@ void Engine::RemoveEntity(const std::string& name) { m_removalList.push_back(nam
 
 KUTL::KelvoPointer<Entity> Engine::CreateEntityFromArchetype(const KUTL::KelvoPointer<Entity>& archetype,
                                                              const std::string& name) {
+    // A copy: the archetype may be a reference into the new-entity queue,
+    // which CreateEntity grows.
+    const KUTL::KelvoPointer<Entity> source = archetype;
     const std::string entityName = name.empty() ? MakeUniqueEntityName("UniqueName_") : name;
     KUTL::KelvoPointer<Entity> entity = CreateEntity(entityName);
-    if (Entity* source = archetype.Get()) source->CopyComponentsFrom(entity);
+    if (Entity* from = source.Get()) from->CopyComponentsFrom(entity);
     return entity;
 }
 
