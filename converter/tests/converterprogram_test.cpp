@@ -162,7 +162,9 @@ TEST_F(ConverterRun, ConfigFileRoads) {
         const ChildResult run = Run({"-x"});
         EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(run.out.substr(0, c.head.size()), c.head);
-        if (c.status != 0) EXPECT_EQ(run.out, c.head);
+        if (c.status != 0) {
+            EXPECT_EQ(run.out, c.head);
+        }
     }
 }
 
