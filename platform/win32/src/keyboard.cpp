@@ -58,10 +58,15 @@ void RestoreOnSignals() {
     }
 }
 
+// Switches the terminal to unbuffered input without echo, again when a shell
+// restored its modes while the process was stopped.
 void MakeUnbuffered(int fd) {
     Terminal& t = TheTerminal();
-    if (t.m_unbuffered || tcgetattr(fd, &t.m_saved) != 0) return;
-    termios raw = t.m_saved;
+    termios current{};
+    if (tcgetattr(fd, &current) != 0) return;
+    if (t.m_unbuffered && !(current.c_lflag & (ICANON | ECHO))) return;
+    if (!t.m_unbuffered) t.m_saved = current;
+    termios raw = current;
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 0;
