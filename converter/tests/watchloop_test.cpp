@@ -30,9 +30,10 @@ public:
     // Runs the converter executable with the arguments.
     explicit TerminalProcess(unsigned short columns = 100) : m_columns(columns) {}
 
-    void Exec(std::vector<std::string> args) {
+    void Exec(std::vector<std::string> args, const std::string& folder = ".") {
         args.insert(args.begin(), BRIMHOLD_EXE);
         Start([&] {
+            if (chdir(folder.c_str()) != 0) _exit(125);
             std::vector<char*> argv;
             for (std::string& a : args) argv.push_back(a.data());
             argv.push_back(nullptr);
@@ -80,6 +81,13 @@ public:
     }
 
     void Send(const std::string& keys) { ASSERT_EQ(write(m_master, keys.data(), keys.size()), ssize_t(keys.size())); }
+
+    // True while the process has not ended (it is not reaped here).
+    bool Running() const {
+        siginfo_t info{};
+        return m_pid > 0 && waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               info.si_pid == 0;
+    }
 
     // The exit status once the process ended, -1 on a timeout or a signal.
     int Wait(std::chrono::seconds timeout = std::chrono::seconds(20)) {
@@ -250,6 +258,19 @@ TEST_F(WatchLoop, QuitKeysAreIgnoredInTheBackground) {
     Place("Sound/late.fev", "late", 1'700'000'000);
     ASSERT_TRUE(program.ReadUntil(kConverted)) << program.Plain();
     EXPECT_EQ(program.Plain().find("Exiting!"), std::string::npos);
+}
+
+// Start-up errors are red on a terminal, and their key wait takes a single
+// key without Enter.
+TEST_F(WatchLoop, ErrorWaitsForOneKey) {
+    TerminalProcess program;
+    program.Exec({"-x"}, m_dir.Str());  // no brim.config there
+    ASSERT_TRUE(program.ReadUntil("Press any key to quit...\n")) << program.Plain();
+    EXPECT_NE(program.Raw().find("\x1b[0;91mNo config file was found!"), std::string::npos) << program.Raw();
+    usleep(100 * 1000);
+    EXPECT_TRUE(program.Running()) << "waits for the key";
+    program.Send("x");
+    EXPECT_EQ(program.Wait(), 1);
 }
 
 }  // namespace
