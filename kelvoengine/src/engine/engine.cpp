@@ -1,5 +1,6 @@
 #include "engine/engine.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "win32/timer.h"
@@ -78,6 +79,12 @@ Engine::~Engine() {
     }
     m_systemList.clear();
     m_systemMap.clear();
+    // Objects the Factory made that nobody destroyed (made with Create<T>,
+    // or orphaned) go before the Factory itself.
+    std::vector<uint32_t> remaining;
+    for (const auto& [id, object] : m_factory.m_liveObjects) remaining.push_back(id);
+    std::sort(remaining.begin(), remaining.end());
+    for (uint32_t id : remaining) m_factory.DestroyObject(id);
     m_mainInjector = KUTL::KelvoPointer<EngineInjector>();
     std::fprintf(stderr, "Done!\nEngine Shutdown Complete!\n");
 }

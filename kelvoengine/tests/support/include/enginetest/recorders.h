@@ -71,7 +71,8 @@ public:
     KUTL::MetaType* GetMeta() const override;
     std::string Who() const {
         KUTL::KelvoPointer<KENG::Entity> owner = GetOwner();
-        return owner.Get() ? owner->m_name : std::string("?");
+        std::string who = owner.Get() ? owner->m_name : std::string("?");
+        return m_objectName.empty() ? who : who + "/" + m_objectName;
     }
     void Initialize() override { Record(Who(), "Initialize"); }
     void Start(float dt) override { Record(Who(), "Start", dt); }
