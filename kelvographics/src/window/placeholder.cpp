@@ -1,1 +1,0 @@
-namespace kgfx_placeholder { int unused = 0; }
