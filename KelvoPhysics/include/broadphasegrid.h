@@ -54,6 +54,9 @@ public:
     void Query(BodyShape& shape);
 
     const uint32_t* GetSlab(int axis, int slab) const { return m_slabs[axis][slab]; }
+    // Static words below this bound may hold bits; the ones above are all zero, so
+    // word loops skip them (static shapes are numbered densely from 0).
+    int GetUsedStaticWords() const { return m_usedStaticWords; }
 
     // Pair-search stamp of the program: increased after every pair search.
     static inline int s_pairStamp = 0;
@@ -65,6 +68,7 @@ public:
 
 private:
     uint32_t m_scratch[AXIS_COUNT][WORD_COUNT];
+    int m_usedStaticWords = 0;
 };
 
 }  // namespace KPHY

@@ -57,6 +57,7 @@ void BroadPhaseGrid::Insert(const BodyShape& shape, int gridIndex) {
     if (!range.IsValid()) return;
     const int word = gridIndex / 32;
     const uint32_t bit = 1u << (gridIndex % 32);
+    if (word < STATIC_WORD_COUNT && word >= m_usedStaticWords) m_usedStaticWords = word + 1;
     for (int axis = 0; axis < AXIS_COUNT; ++axis)
         for (int slab = range.m_min[axis]; slab <= range.m_max[axis]; ++slab) m_slabs[axis][slab][word] |= bit;
     const int kind = shape.m_body->m_kind;
@@ -69,6 +70,7 @@ void BroadPhaseGrid::RebuildStatic() {
     ClearCells(0, STATIC_WORD_COUNT);
     std::memset(m_entryMasks, 0, sizeof(int) * STATIC_ENTRY_COUNT);
     std::memset(m_entrySlots, 0, sizeof(int) * STATIC_ENTRY_COUNT);
+    m_usedStaticWords = 0;
     int counter = 0;
     for (BodyShape& shape : m_world->m_staticShapePool) {
         if (shape.m_slotState != BodyShape::SLOT_USED || !shape.m_body || shape.m_body->m_outOfWorld) continue;
@@ -95,18 +97,24 @@ void BroadPhaseGrid::Query(BodyShape& shape) {
     const CellRange range = GetCellRange(shape);
     if (!range.IsValid()) return;
 
+    // Only the static words in use and the simulated words can hold bits.
+    const int spans[2][2] = {{0, m_usedStaticWords}, {STATIC_WORD_COUNT, WORD_COUNT}};
     for (int axis = 0; axis < AXIS_COUNT; ++axis) {
         uint32_t* merged = m_scratch[axis];
-        std::memcpy(merged, m_slabs[axis][range.m_min[axis]], sizeof m_scratch[axis]);
-        for (int slab = range.m_min[axis] + 1; slab <= range.m_max[axis]; ++slab) {
-            const uint32_t* bits = m_slabs[axis][slab];
-            for (int w = 0; w < WORD_COUNT; ++w) merged[w] |= bits[w];
+        for (const auto& span : spans) {
+            const size_t bytes = sizeof(uint32_t) * size_t(span[1] - span[0]);
+            std::memcpy(merged + span[0], m_slabs[axis][range.m_min[axis]] + span[0], bytes);
+            for (int slab = range.m_min[axis] + 1; slab <= range.m_max[axis]; ++slab) {
+                const uint32_t* bits = m_slabs[axis][slab];
+                for (int w = span[0]; w < span[1]; ++w) merged[w] |= bits[w];
+            }
         }
     }
 
     const int searchingKind = shape.m_body->m_kind;
     if (searchingKind < 0 || searchingKind >= 32) return;
     for (int w = 0; w < WORD_COUNT; ++w) {
+        if (w == m_usedStaticWords) w = STATIC_WORD_COUNT;
         uint32_t bits = m_scratch[0][w] & m_scratch[1][w] & m_scratch[2][w];
         while (bits) {
             const int i = 32 * w + __builtin_ctz(bits);

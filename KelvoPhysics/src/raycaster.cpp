@@ -151,7 +151,9 @@ void RayCaster::TestCell(int x, int y, int layer) {
     const uint32_t* xs = m_world->m_grid.GetSlab(0, x);
     const uint32_t* ys = m_world->m_grid.GetSlab(1, y);
     const int mask = m_world->m_layerMasks[PhysicsWorld::RAY_MASKS + layer];
+    const int usedStaticWords = m_world->m_grid.GetUsedStaticWords();
     for (int w = 0; w < Grid::WORD_COUNT; ++w) {
+        if (w == usedStaticWords) w = Grid::STATIC_WORD_COUNT;
         uint32_t bits = xs[w] & ys[w];
         while (bits) {
             const int i = 32 * w + __builtin_ctz(bits);
