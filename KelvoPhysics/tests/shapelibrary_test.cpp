@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "physicstest.h"
 #include "shapelibrary.h"
 #include "shapemesh.h"
@@ -69,6 +71,15 @@ TEST_F(ShapeLibraryTest, AddedFileIsLoadedAndReported) {
     EXPECT_TRUE(library->Update());
     EXPECT_EQ(HullNames(*library, "late"), (std::vector<std::string>{"h"}));
     EXPECT_EQ(library->m_reloadedNames, (std::vector<std::string>{"late"}));
+}
+
+TEST_F(ShapeLibraryTest, ReloadWaitsTheGivenDelayFirst) {
+    KPHY::ShapeLibrary library(KUTL::Path(m_dir.Str()), 60);
+    m_dir.Write("late.kshp", ShapeBytes({BoxHull("h", Vector3(1, 1, 1))}));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(library.Update());
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(60));
+    EXPECT_NE(library.FindShapes("late"), nullptr);
 }
 
 TEST_F(ShapeLibraryTest, RemovedFileKeepsItsListButCountsAsAChange) {
