@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "callback.h"
-#include "ray.h"
+#include "physicsray.h"
 #include "rayhit.h"
 
 namespace KPHY {
