@@ -30,9 +30,6 @@ public:
 
     KUTL::MetaType* GetMeta() const override;
 
-    // True while virtual key k is down in this frame.
-    bool IsKeyDown(unsigned key) const { return key < 256 && m_bitSetArray[key / 64].test(key % 64); }
-
     std::bitset<64> m_bitSetArray[4];
     std::bitset<64> m_lastBitSetArray[4];
     PadState m_xinputStateArray[kPadCount];
