@@ -89,6 +89,9 @@ public:
     void PostUpdate(float dt) override { Record(Who(), "Post", dt); }
     void LateUpdate(float dt) override { Record(Who(), "Late", dt); }
     void Shutdown() override { Record(Who(), "Shutdown"); }
+    void OnTriggerEnter(const KENG::CollisionInfo& info) override { Record(Who(), "TriggerEnter", info.m_kind); }
+    void OnTriggerExit(const KENG::CollisionInfo& info) override { Record(Who(), "TriggerExit", info.m_kind); }
+    void OnTriggerStay(const KENG::CollisionInfo& info) override { Record(Who(), "TriggerStay", info.m_kind); }
 
     std::string m_createInUpdate;
     std::vector<std::string> m_removeInUpdate;
