@@ -1,6 +1,7 @@
 #include "glcontext.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -11,6 +12,15 @@
 namespace D3D9Layer {
 
 namespace {
+
+// Every compilation must hand back the compiler's log (warnings included),
+// and shader objects must be complete when programs are linked: Mesa's shader
+// cache skips compilations it has seen, losing both. Turned off before any
+// GL driver starts, unless the environment already decides.
+const bool g_shaderCacheOff = [] {
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+    return true;
+}();
 
 void* SdlProc(const char* name) { return SDL_GL_GetProcAddress(name); }
 void* EglProc(const char* name) { return reinterpret_cast<void*>(eglGetProcAddress(name)); }

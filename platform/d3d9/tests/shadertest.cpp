@@ -1,4 +1,3 @@
-#include <cstdlib>
 #include <fstream>
 
 #include <lodepng.h>
@@ -12,10 +11,7 @@ struct TexturedVertex {
     float u, v;
 };
 
-std::string FixturePath(const char* name) {
-    const char* root = std::getenv("KELVO_SOURCE_DIR");
-    return std::string(root != nullptr ? root : ".") + "/platform/d3d9/tests/fixtures/" + name;
-}
+std::string FixturePath(const char* name) { return std::string(KELVO_D3D9_FIXTURES) + "/" + name; }
 
 std::string ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
