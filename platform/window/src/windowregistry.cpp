@@ -168,11 +168,9 @@ bool EnsureVideo() {
         fprintf(stderr, "SDL video could not start: %s\n", SDL_GetError());
         return false;
     }
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        atexit(SDL_Quit);
-    }
+    // SDL stays up until the process ends: shutting it down at exit unloads
+    // the display libraries it opened, after which leak reports from them can
+    // no longer be attributed.
     return true;
 }
 
