@@ -6,6 +6,7 @@
 #include "delegate.h"
 #include "testsupport/capture.h"
 
+#include "components/transform.h"
 #include "engine/engine.h"
 #include "enginetest/headlessengine.h"
 #include "enginetest/recorders.h"
@@ -55,6 +56,12 @@ Strings PassOrder(const std::string& pass) {
     }
     return out;
 }
+
+// Subscribers below are declared before their engine, so they outlive it.
+struct EntityNames {
+    Strings seen;
+    void Add(KUTL::KelvoPointer<KENG::Entity> entity) { seen.push_back(entity->m_name); }
+};
 
 class EngineTest : public ::testing::Test {
 protected:
@@ -110,11 +117,18 @@ TEST_F(EngineTest, EntitiesRunInByteOrderOfTheirNames) {
 }
 
 TEST_F(EngineTest, EntityCreatedDuringUpdateStartsNextFrameAndIsFoundAtOnce) {
+    EntityNames created;
     HeadlessEngine engine(Recording(0));
+    engine->m_entityCreatedSignal.Connect(KUTL::MakeDelegate(&created, &EntityNames::Add));
     RecordedEntity(*engine, "maker")->m_createInUpdate = "made";
     engine->Update(0.1f);
+    EXPECT_EQ(created.seen, (Strings{"maker", "made"}));
     KUTL::KelvoPointer<KENG::Entity> made = engine->FindEntity("made");
     ASSERT_NE(made.Get(), nullptr);
+    EXPECT_EQ(made->m_objectName, "made");
+    ASSERT_FALSE(made->m_componentVector.empty());
+    EXPECT_EQ(made->m_componentVector.front().Get(), made->GetTransform().Get());
+    EXPECT_EQ(made->m_injector->m_owner.Get(), made.Get());
     EXPECT_TRUE(engine->m_entityMap.find("made") == engine->m_entityMap.end());  // still queued
     made->AddComponent<RecordingComponent>();
     EXPECT_TRUE(LogOf("made.Start").empty());
@@ -127,24 +141,19 @@ TEST_F(EngineTest, EntityCreatedDuringUpdateStartsNextFrameAndIsFoundAtOnce) {
 }
 
 TEST_F(EngineTest, RemovalsHappenAtTheEndOfTheFrameOnce) {
+    EntityNames removed;
     HeadlessEngine engine(Recording(0));
     auto doomed = RecordedEntity(*engine, "doomed");
     auto remover = RecordedEntity(*engine, "remover");
     engine->Update(0.1f);
-
-    int removedSignals = 0;
-    struct Counter {
-        int* count;
-        void Hit(KUTL::KelvoPointer<KENG::Entity>) { ++*count; }
-    } counter{&removedSignals};
-    engine->m_entityRemovedSignal.Connect(KUTL::MakeDelegate(&counter, &Counter::Hit));
+    engine->m_entityRemovedSignal.Connect(KUTL::MakeDelegate(&removed, &EntityNames::Add));
 
     remover->m_removeInUpdate = {"doomed", "doomed", "never-there"};
     Log().clear();
     engine->Update(0.1f);
     // "doomed" still ran its whole frame, then went.
     EXPECT_EQ(LogOf("doomed.Late").size(), 1u);
-    EXPECT_EQ(removedSignals, 1);
+    EXPECT_EQ(removed.seen, (Strings{"doomed"}));
     EXPECT_EQ(engine->FindEntity("doomed").Get(), nullptr);
     EXPECT_EQ(doomed.Get(), nullptr);
     EXPECT_EQ(LogOf("doomed.Shutdown").size(), 1u);
@@ -225,15 +234,18 @@ TEST_F(EngineTest, MakeUniqueEntityNameCountsAcrossCalls) {
 }
 
 TEST_F(EngineTest, RemoveAllEntitiesReportsAndLeavesTheQueue) {
+    EntityNames removed;
     HeadlessEngine engine(Recording(0));
     RecordedEntity(*engine, "x");
     RecordedEntity(*engine, "y");
     engine->Update(0.1f);
     RecordedEntity(*engine, "queued");
     engine->RemoveEntity("x");
+    engine->m_entityRemovedSignal.Connect(KUTL::MakeDelegate(&removed, &EntityNames::Add));
     testsupport::CaptureStdout out;
     engine->RemoveAllEntities();
     EXPECT_EQ(out.Text(), "Removing 2 entities...\n");
+    EXPECT_EQ(removed.seen, (Strings{"x", "y"}));  // signalled while still alive, in map order
     EXPECT_TRUE(engine->m_entityMap.empty());
     EXPECT_TRUE(engine->m_removalList.empty());
     EXPECT_NE(engine->FindEntity("queued").Get(), nullptr);

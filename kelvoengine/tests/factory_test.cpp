@@ -102,6 +102,19 @@ void KUTL::RegisterMeta<Gadget>(KUTL::MetaType& meta) {
 }
 KENG_REGISTER_ENGINE_TYPE(Gadget, "Gadget")
 
+// Described but not registered: handed to the Factory by hand.
+class Sprocket;
+KUTL_DECLARE_META(Sprocket)
+class Sprocket : public KENG::ReferenceObject {
+public:
+    KUTL::MetaType* GetMeta() const override { return KUTL::MetaOf<Sprocket>(); }
+};
+template <>
+void KUTL::RegisterMeta<Sprocket>(KUTL::MetaType& meta) {
+    meta.AddBase(KUTL::MetaOf<KENG::ReferenceObject>());
+}
+KUTL_DEFINE_META(Sprocket, "Sprocket")
+
 namespace {
 
 class FactoryTest : public ::testing::Test {
@@ -167,8 +180,27 @@ TEST_F(FactoryTest, UnknownNamesChangeNothing) {
     EXPECT_EQ(m_factory.m_typeIds.size(), types);
     EXPECT_EQ(m_factory.GetNumberLiveObjects(), 0u);
     m_factory.DestroyObject(123456);  // not live: nothing happens
-    // Names never registered are only appended.
     EXPECT_EQ(m_factory.GetConstructors().size(), types);
+}
+
+TEST_F(FactoryTest, NewNamesAreOnlyAppended) {
+    auto gadget = m_factory.Create("Gadget");
+    const size_t types = m_factory.GetConstructors().size();
+    KENG::EngineObjectConstructor<Sprocket> added(nullptr, KUTL::MetaOf<Sprocket>(), false);
+    std::vector<KENG::IEngineObjectConstructor*> incoming{&added};
+    m_factory.AddConstructors(&incoming);
+
+    ASSERT_EQ(m_factory.GetConstructors().size(), types + 1);
+    EXPECT_EQ(m_factory.GetConstructors().back(), &added);
+    EXPECT_EQ(added.GetConstructorId(), static_cast<int>(types));
+    EXPECT_EQ(added.GetNumberInstances(), 0u);
+    EXPECT_TRUE(m_factory.m_instanceLists["Sprocket"].empty());
+    EXPECT_NE(gadget.Get(), nullptr);  // nothing else was touched
+
+    auto sprocket = m_factory.Create("Sprocket");
+    ASSERT_NE(sprocket.Get(), nullptr);
+    EXPECT_EQ(sprocket->m_constructor, &added);
+    m_factory.DestroyObject(sprocket->m_objectID);
 }
 
 TEST_F(FactoryTest, DerivedTypesFollowMetadataBases) {
