@@ -90,7 +90,7 @@ public:
         : EngineObjectConstructorBase(sourceFile, includes, meta, &FromCreator, registerWithModule) {}
 
     KUTL::KelvoPointer<EngineObject>& AddEmptyInstance() override {
-        m_instances.push_back(KUTL::KelvoPointer<T>());
+        m_instances.emplace_back(KUTL::KelvoPointer<T>());
         return m_instances.back();
     }
 
