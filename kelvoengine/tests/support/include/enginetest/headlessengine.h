@@ -21,6 +21,9 @@ struct HeadlessOptions {
     std::function<void(KENG::Engine&)> makeSystems;
     // Runs before the game is created (launch options and the like).
     std::function<void(KENG::Engine&)> beforeGame;
+    // The first pending level ("Intro" on the game road, "Empty" in the
+    // editor); empty leaves none.
+    std::string firstLevel;
 };
 
 class HeadlessEngine {
@@ -49,7 +52,10 @@ public:
         if (KENG::Game* game = engine.m_game.Get()) game->Initialize();
         for (const KUTL::KelvoPointer<KENG::System>& system : engine.m_systemList)
             if (KENG::System* s = system.Get()) s->Start(0.0f);
-        if (KENG::Game* game = engine.m_game.Get()) game->Start(0.0f);
+        if (KENG::Game* game = engine.m_game.Get()) {
+            game->Start(0.0f);
+            game->m_pendingLevel = options.firstLevel;
+        }
     }
     ~HeadlessEngine() { Shutdown(); }
     HeadlessEngine(const HeadlessEngine&) = delete;
