@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "lsandefaults.h"
 #include "window/windowhandle.h"
 #include "window/winuser.h"
 
