@@ -156,6 +156,7 @@ bool GetWindowPlacement(HWND window, WindowPlacement* placement) {
         placement->visible = (flags & SDL_WINDOW_SHOWN) != 0;
         placement->maximized = (flags & SDL_WINDOW_MAXIMIZED) != 0;
         placement->fullscreen = (flags & SDL_WINDOW_FULLSCREEN) != 0;
+        SDL_GetWindowMinimumSize(record->sdl, &placement->minWidth, &placement->minHeight);
     }
     return true;
 }

@@ -170,13 +170,11 @@ TEST_F(MessagePumpTest, SdlWindowHasTheClientSizeAndPositionAsked) {
     ASSERT_TRUE(GetClientRect(m_window, &client));
     EXPECT_EQ(client.right, 320);
     EXPECT_EQ(client.bottom, 240);
-    int minWidth = 0;
-    int minHeight = 0;
-    SDL_GetWindowMinimumSize(Platform::GetSdlWindow(m_window), &minWidth, &minHeight);
-    // The procedure left the limits at zero: no minimum was set.
-    EXPECT_LE(minWidth, 1);
-    ASSERT_TRUE(SetWindowPos(m_window, HWND_NOTOPMOST, 0, 0, 400, 300, SWP_SHOWWINDOW));
     Platform::WindowPlacement placement;
+    ASSERT_TRUE(Platform::GetWindowPlacement(m_window, &placement));
+    // The procedure left the limits at zero: no minimum was set.
+    EXPECT_LE(placement.minWidth, 1);
+    ASSERT_TRUE(SetWindowPos(m_window, HWND_NOTOPMOST, 0, 0, 400, 300, SWP_SHOWWINDOW));
     ASSERT_TRUE(Platform::GetWindowPlacement(m_window, &placement));
     EXPECT_TRUE(placement.visible);
     EXPECT_EQ(placement.width, 400);

@@ -58,6 +58,8 @@ struct WindowPlacement {
     bool visible = false;
     bool maximized = false;
     bool fullscreen = false;
+    int minWidth = 0;  // the minimum size an SDL window was given
+    int minHeight = 0;
 };
 bool GetWindowPlacement(HWND window, WindowPlacement* placement);
 
