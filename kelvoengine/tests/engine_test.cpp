@@ -288,9 +288,8 @@ TEST_F(EngineTest, EngineSystemsAreSetUpInOrderAndFoundByType) {
         Strings names;
         for (auto& system : engine->m_systemList) names.push_back(system->GetMeta()->GetName());
         EXPECT_EQ(names, (Strings{"Input", "Physics", "Editor", "Audio", "Graphics"}));
-        EXPECT_EQ(engine->GetSystem<KENG::Audio>().Get(), engine->m_systemList.back().Get() == nullptr
-                                                              ? nullptr
-                                                              : std::next(engine->m_systemList.begin(), 3)->Get());
+        EXPECT_EQ(static_cast<KENG::System*>(engine->GetSystem<KENG::Audio>().Get()),
+                  std::next(engine->m_systemList.begin(), 3)->Get());
         EXPECT_NE(engine->GetSystem<KENG::Editor>().Get(), nullptr);
         EXPECT_EQ(engine->GetSystem<RecordingSystem<0>>().Get(), nullptr);
     }
