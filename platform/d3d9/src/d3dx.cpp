@@ -191,7 +191,7 @@ HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice9* device, LPCSTR path, IDirec
                      GL_UNSIGNED_BYTE, pixels.data());
     gl.GenerateMipmap(GL_TEXTURE_2D);
     gl.BindTexture(GL_TEXTURE_2D, 0);
-    layerDevice->ForgetSurfaceName(GL_TEXTURE_2D, 0);
+    layerDevice->ForgetTextureUnits();
     if (gl.GetError() != GL_NO_ERROR) {
         created->Release();
         return D3DERR_OUTOFVIDEOMEMORY;

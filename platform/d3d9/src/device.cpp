@@ -270,9 +270,7 @@ HRESULT Device::ResizeBackBuffer(UINT width, UINT height) {
         ForgetSurfaceName(m_autoDepth->target, m_autoDepth->name);
         m_autoDepth->Resize(width, height);
     }
-    for (auto& unit : m_units) {
-        unit[0] = unit[1] = UnitBinding{};
-    }
+    ForgetTextureUnits();
     return gl.GetError() == GL_NO_ERROR ? D3D_OK : D3DERR_OUTOFVIDEOMEMORY;
 }
 
@@ -524,7 +522,7 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const void*) {
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_presentFramebuffer);
     gl.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_backBuffer->name, 0);
     gl.ReadBuffer(GL_COLOR_ATTACHMENT0);
-    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_context->PresentFramebuffer());
     gl.ColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl.Disable(GL_FRAMEBUFFER_SRGB);
     // Row 0 of the back buffer is the top; the window's row 0 is the bottom.
@@ -629,6 +627,12 @@ void Device::ForgetSurfaceName(GLenum target, GLuint name) {
                 binding = UnitBinding{};
             }
         }
+    }
+}
+
+void Device::ForgetTextureUnits() {
+    for (auto& unit : m_units) {
+        unit[0] = unit[1] = UnitBinding{};
     }
 }
 
@@ -802,9 +806,7 @@ HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
     }
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels - 1));
     gl.BindTexture(GL_TEXTURE_2D, 0);
-    for (auto& unit : m_units) {
-        unit[0] = UnitBinding{};
-    }
+    ForgetTextureUnits();
     if (gl.GetError() != GL_NO_ERROR) {
         gl.DeleteTextures(1, &name);
         return D3DERR_OUTOFVIDEOMEMORY;
@@ -830,9 +832,7 @@ HRESULT Device::CreateCubeTexture(UINT edge, UINT, DWORD, D3DFORMAT format, D3DP
     }
     gl.TexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, 0);
     gl.BindTexture(GL_TEXTURE_CUBE_MAP, 0);
-    for (auto& unit : m_units) {
-        unit[1] = UnitBinding{};
-    }
+    ForgetTextureUnits();
     if (gl.GetError() != GL_NO_ERROR) {
         gl.DeleteTextures(1, &name);
         return D3DERR_OUTOFVIDEOMEMORY;

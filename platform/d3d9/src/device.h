@@ -69,10 +69,14 @@ public:
     HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) override;
 
     // Layer services for the objects and D3DX.
+    // The parameters with the back-buffer size and format filled in.
+    const D3DPRESENT_PARAMETERS& GetPresentParameters() const { return m_parameters; }
     bool MakeCurrent();
     // A texture or renderbuffer name is going away: drop frame buffers that use it.
     void ForgetSurfaceName(GLenum target, GLuint name);
     void ForgetShader(GLuint name);
+    // Texture units were rebound outside the draw path: bind again at the next draw.
+    void ForgetTextureUnits();
     HRESULT ReadSurface(IDirect3DSurface9* surface, std::vector<float>* rgba, UINT* width, UINT* height);
     GLuint CreateGLTexture();
 

@@ -45,6 +45,7 @@ public:
         if (created == nullptr) {
             return D3DERR_NOTAVAILABLE;
         }
+        *parameters = created->GetPresentParameters();
         *device = created;
         return D3D_OK;
     }

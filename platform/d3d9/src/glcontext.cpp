@@ -60,6 +60,7 @@ public:
     }
     void GetDrawableSize(int* width, int* height) override { m_context.getSize(m_context.user, width, height); }
     bool HasDefaultFramebuffer() const override { return true; }
+    unsigned int PresentFramebuffer() const override { return m_context.framebuffer; }
     void* (*GetProcAddress())(const char*) override { return m_context.getProcAddress; }
 
 private:

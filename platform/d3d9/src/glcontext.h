@@ -18,8 +18,10 @@ public:
     virtual void GetDrawableSize(int* width, int* height) = 0;
     // Full screen on the desktop, or back in the window (SDL windows only).
     virtual void SetFullscreen(bool) {}
-    // True when the default frame buffer can be drawn to.
+    // True when there is a frame buffer to show the back buffer in.
     virtual bool HasDefaultFramebuffer() const = 0;
+    // The GL frame buffer Present draws into.
+    virtual unsigned int PresentFramebuffer() const { return 0; }
     virtual void* (*GetProcAddress())(const char*) = 0;
 };
 

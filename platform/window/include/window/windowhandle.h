@@ -24,10 +24,11 @@ enum class SurfaceKind { Invalid, SdlWindow, ExternalContext, Headless };
 
 struct ExternalContext {
     void* user = nullptr;
-    void (*makeCurrent)(void* user) = nullptr;
-    void (*swapBuffers)(void* user) = nullptr;
-    void (*getSize)(void* user, int* width, int* height) = nullptr;
-    void* (*getProcAddress)(const char* name) = nullptr;
+    void (*makeCurrent)(void* user) = nullptr;   // required
+    void (*swapBuffers)(void* user) = nullptr;   // optional: shows the frame
+    void (*getSize)(void* user, int* width, int* height) = nullptr;  // required
+    void* (*getProcAddress)(const char* name) = nullptr;             // required
+    unsigned int framebuffer = 0;  // the GL frame buffer the toolkit shows (0: the default one)
 };
 
 SurfaceKind GetSurfaceKind(HWND window);
