@@ -169,9 +169,10 @@ bool EnsureVideo() {
         fprintf(stderr, "SDL video could not start: %s\n", SDL_GetError());
         return false;
     }
-    // SDL stays up until the process ends: shutting it down at exit unloads
-    // the display libraries it opened, after which leak reports from them can
-    // no longer be attributed.
+    // SDL stays up until the process ends, with its GL library loaded once
+    // for all windows: unloading display or GL libraries while the process
+    // runs would leave leak reports from them unattributable.
+    SDL_GL_LoadLibrary(nullptr);
     return true;
 }
 
