@@ -88,6 +88,62 @@ TEST_F(ShaderTest, TexturedQuadFromFixtureFiles) {
     EXPECT_PIXEL(At(pixels, width, 14, 12), 0, 0, 0, 1);
 }
 
+TEST_F(ShaderTest, AddressModesWrapOrClamp) {
+    auto vs = VertexShader(ReadText(FixturePath("textured.vsh")));
+    auto ps = PixelShader(ReadText(FixturePath("textured.psh")));
+    Ref<IDirect3DTexture9> image;
+    ASSERT_EQ(D3DXCreateTextureFromFileA(m_device.get(), WritePng("image.png").c_str(), image.Out()), D3D_OK);
+    m_device->SetVertexShader(vs.get());
+    m_device->SetPixelShader(ps.get());
+    m_device->SetTexture(0, image.get());
+    m_device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    m_device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    m_device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
+    const float placement[4] = {1, 1, 0, 0};
+    m_device->SetVertexShaderConstantF(0, placement, 1);
+    SetPixelColor(0, 1, 1, 1, 1);
+    // u runs from 0 to 2 across the target; v stays in the top row.
+    const TexturedVertex quad[] = {
+        {1, -1, 0, 2, 0.25f}, {1, 1, 0, 2, 0.25f}, {-1, -1, 0, 0, 0.25f}, {-1, 1, 0, 0, 0.25f}};
+    struct Case {
+        DWORD address;
+        Pixel atQuarterPastOne;  // u = 1.19 at pixel 9
+    };
+    const Case cases[] = {{D3DTADDRESS_WRAP, {1, 0, 0, 1}}, {D3DTADDRESS_CLAMP, {1, 1, 1, 1}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        m_device->SetSamplerState(0, D3DSAMP_ADDRESSU, c.address);
+        m_device->SetVertexDeclaration(m_texturedDeclaration.get());
+        ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TexturedVertex)), D3D_OK);
+        Pixel p = ReadPixel(m_target.get(), 9, 8);
+        EXPECT_TRUE(Near(p, c.atQuarterPastOne)) << Show(p);
+    }
+}
+
+TEST_F(ShaderTest, OneLevelTargetSamplesWithTheDefaultMipFilter) {
+    Ref<IDirect3DTexture9> source;
+    Ref<IDirect3DSurface9> sourceSurface;
+    MakeTarget(D3DFMT_A8R8G8B8, 8, 8, &source, &sourceSurface);
+    m_device->SetRenderTarget(0, sourceSurface.get());
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
+    m_device->SetRenderTarget(0, m_target.get());
+
+    auto vs = VertexShader(ReadText(FixturePath("textured.vsh")));
+    auto ps = PixelShader(ReadText(FixturePath("textured.psh")));
+    m_device->SetVertexShader(vs.get());
+    m_device->SetPixelShader(ps.get());
+    m_device->SetTexture(0, source.get());
+    // The render state's defaults: anisotropic minification, linear mips.
+    m_device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_ANISOTROPIC);
+    m_device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    m_device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);
+    const float placement[4] = {1, 1, 0, 0};
+    m_device->SetVertexShaderConstantF(0, placement, 1);
+    SetPixelColor(0, 1, 1, 1, 1);
+    DrawTexturedQuad();
+    EXPECT_PIXEL(ReadPixel(m_target.get(), 8, 8), 0, 1, 0, 1);
+}
+
 TEST_F(ShaderTest, FileTextureHasTheFilesSizeAndAFullMipChain) {
     Ref<IDirect3DTexture9> image;
     std::string path = WritePng("Sub/Image.PNG");
