@@ -11,35 +11,14 @@
 #include <vector>
 
 #include "converterrun.h"
+#include "photoshopfile.h"
 #include "testsupport/capture.h"
 #include "testsupport/tempdir.h"
 
 namespace {
 
-std::string Be16(uint32_t v) { return {static_cast<char>(v >> 8), static_cast<char>(v)}; }
-std::string Be32(uint32_t v) { return Be16(v >> 16) + Be16(v & 0xFFFF); }
-
-// A document as written: header, the three sections, the compression value and
-// the image data after it.
-struct Document {
-    std::string signature = "8BPS";
-    uint16_t version = 1;
-    uint16_t channels = 3;
-    uint32_t height = 2;
-    uint32_t width = 3;
-    uint16_t depth = 8;
-    uint16_t mode = 3;
-    std::string sections[3] = {};
-    uint16_t compression = 0;
-    std::string data = {};
-
-    std::string Bytes() const {
-        std::string bytes = signature + Be16(version) + std::string(6, '\0') + Be16(channels) + Be32(height) +
-                            Be32(width) + Be16(depth) + Be16(mode);
-        for (const std::string& section : sections) bytes += Be32(static_cast<uint32_t>(section.size())) + section;
-        return bytes + Be16(compression) + data;
-    }
-};
+using testsupport::Be32;
+using testsupport::PhotoshopFile;
 
 // Planes of the 3 x 2 fixture image.
 const std::string kRed = "\x01\x02\x07\x07\x07\x07";
@@ -95,7 +74,7 @@ protected:
 TEST_F(PhotoshopDocument, ConvertsRgbDocumentsPixelForPixel) {
     struct Case {
         const char* name;
-        Document doc;
+        PhotoshopFile doc;
         std::vector<unsigned char> pixels;
     };
     const std::vector<unsigned char> opaque = Rgba(kRed, kGreen, kBlue, std::string(6, '\xFF'));
@@ -138,7 +117,7 @@ TEST_F(PhotoshopDocument, ConvertsRgbDocumentsPixelForPixel) {
 
 TEST_F(PhotoshopDocument, PackBitsLiteralRepeatAndNoOpRuns) {
     // Header 2 with A B C gives three literal bytes, header -2 with D three D.
-    Document doc{.height = 1, .width = 6, .compression = 1};
+    PhotoshopFile doc{.height = 1, .width = 6, .compression = 1};
     doc.data = RowTable(3, 1) + "\x02" "ABC" "\xFE" "D" + "\x80\xFB\x01" + "\xFB\x02";
     bool converted = false;
     EXPECT_EQ(Convert(doc.Bytes(), converted), "");
@@ -155,46 +134,46 @@ TEST_F(PhotoshopDocument, RefusedDocumentsWriteNothing) {
         std::string reason;  // empty: refused without a message
     };
     const std::string truncated = "the document is truncated";
-    const std::string raw = Document{.data = kRed + kGreen + kBlue}.Bytes();
+    const std::string raw = PhotoshopFile{.data = kRed + kGreen + kBlue}.Bytes();
     const std::string rle = RowTable(3, 2);
     const Case cases[] = {
-        {"grayscale", Document{.channels = 1, .mode = 1, .data = kRed}.Bytes(), ""},
-        {"CMYK", Document{.channels = 4, .mode = 4, .data = kRed + kGreen + kBlue + kAlpha}.Bytes(), ""},
-        {"signature", Document{.signature = "8BPX"}.Bytes(), ""},
-        {"version 0", Document{.version = 0}.Bytes(), ""},
-        {"version 2", Document{.version = 2, .data = kRed + kGreen + kBlue}.Bytes(),
+        {"grayscale", PhotoshopFile{.channels = 1, .mode = 1, .data = kRed}.Bytes(), ""},
+        {"CMYK", PhotoshopFile{.channels = 4, .mode = 4, .data = kRed + kGreen + kBlue + kAlpha}.Bytes(), ""},
+        {"signature", PhotoshopFile{.signature = "8BPX"}.Bytes(), ""},
+        {"version 0", PhotoshopFile{.version = 0}.Bytes(), ""},
+        {"version 2", PhotoshopFile{.version = 2, .data = kRed + kGreen + kBlue}.Bytes(),
          "large documents (version 2) are not supported"},
-        {"depth 16", Document{.depth = 16, .data = kRed + kGreen + kBlue}.Bytes(),
+        {"depth 16", PhotoshopFile{.depth = 16, .data = kRed + kGreen + kBlue}.Bytes(),
          "depth 16 is not supported, only 8 bits per channel"},
-        {"depth 1", Document{.depth = 1}.Bytes(), "depth 1 is not supported, only 8 bits per channel"},
-        {"2 channels", Document{.channels = 2, .data = kRed + kGreen}.Bytes(),
+        {"depth 1", PhotoshopFile{.depth = 1}.Bytes(), "depth 1 is not supported, only 8 bits per channel"},
+        {"2 channels", PhotoshopFile{.channels = 2, .data = kRed + kGreen}.Bytes(),
          "an RGB document needs at least 3 channels, this one has 2"},
-        {"negative channel count", Document{.channels = 0xFFFF}.Bytes(),
+        {"negative channel count", PhotoshopFile{.channels = 0xFFFF}.Bytes(),
          "an RGB document needs at least 3 channels, this one has -1"},
-        {"too wide", Document{.width = 30001}.Bytes(), "an image of 30001 x 2 pixels is outside 1 to 30000 pixels each way"},
-        {"no rows", Document{.height = 0}.Bytes(), "an image of 3 x 0 pixels is outside 1 to 30000 pixels each way"},
-        {"compression 2", Document{.compression = 2, .data = kRed + kGreen + kBlue}.Bytes(),
+        {"too wide", PhotoshopFile{.width = 30001}.Bytes(), "an image of 30001 x 2 pixels is outside 1 to 30000 pixels each way"},
+        {"no rows", PhotoshopFile{.height = 0}.Bytes(), "an image of 3 x 0 pixels is outside 1 to 30000 pixels each way"},
+        {"compression 2", PhotoshopFile{.compression = 2, .data = kRed + kGreen + kBlue}.Bytes(),
          "compression 2 is not supported, only raw or PackBits"},
-        {"compression 3", Document{.compression = 3}.Bytes(), "compression 3 is not supported, only raw or PackBits"},
+        {"compression 3", PhotoshopFile{.compression = 3}.Bytes(), "compression 3 is not supported, only raw or PackBits"},
         {"empty file", "", truncated},
         {"header cut", raw.substr(0, 20), truncated},
         {"section past the end", raw.substr(0, 26) + Be32(0) + Be32(100) + "abc", truncated},
         {"no compression value", raw.substr(0, 38), truncated},
         {"raw plane one byte short", raw.substr(0, raw.size() - 1), truncated},
-        {"raw alpha plane missing", Document{.channels = 4, .data = kRed + kGreen + kBlue}.Bytes(), truncated},
-        {"raw, huge image, tiny file", Document{.height = 30000, .width = 30000, .data = kRed}.Bytes(), truncated},
-        {"row lengths short", Document{.compression = 1, .data = rle.substr(1)}.Bytes(), truncated},
-        {"literal run past the end", Document{.compression = 1, .data = rle + "\x05\x01\x02"}.Bytes(), truncated},
-        {"repeat without its byte", Document{.compression = 1, .data = rle + kRedRuns + "\xFB"}.Bytes(), truncated},
-        {"only no-op runs", Document{.compression = 1, .data = rle + std::string(40, '\x80')}.Bytes(), truncated},
+        {"raw alpha plane missing", PhotoshopFile{.channels = 4, .data = kRed + kGreen + kBlue}.Bytes(), truncated},
+        {"raw, huge image, tiny file", PhotoshopFile{.height = 30000, .width = 30000, .data = kRed}.Bytes(), truncated},
+        {"row lengths short", PhotoshopFile{.compression = 1, .data = rle.substr(1)}.Bytes(), truncated},
+        {"literal run past the end", PhotoshopFile{.compression = 1, .data = rle + "\x05\x01\x02"}.Bytes(), truncated},
+        {"repeat without its byte", PhotoshopFile{.compression = 1, .data = rle + kRedRuns + "\xFB"}.Bytes(), truncated},
+        {"only no-op runs", PhotoshopFile{.compression = 1, .data = rle + std::string(40, '\x80')}.Bytes(), truncated},
         {"fifth channel missing",
-         Document{.channels = 5,
+         PhotoshopFile{.channels = 5,
                   .compression = 1,
                   .data = RowTable(5, 2) + kRedRuns + kGreenRuns + kBlueRuns + kAlphaRuns}
              .Bytes(),
          truncated},
         {"PackBits, huge image, tiny file",
-         Document{.channels = 3, .height = 30000, .width = 30000, .compression = 1, .data = RowTable(3, 30000) + "\xFB\x10"}
+         PhotoshopFile{.channels = 3, .height = 30000, .width = 30000, .compression = 1, .data = RowTable(3, 30000) + "\xFB\x10"}
              .Bytes(),
          truncated},
     };
@@ -209,7 +188,7 @@ TEST_F(PhotoshopDocument, RefusedDocumentsWriteNothing) {
 }
 
 TEST_F(PhotoshopDocument, ReadsTheHeaderFieldsAndStopsAtTheImageData) {
-    const std::string bytes = Document{.channels = 4, .sections = {"ab", "", "layer"}}.Bytes();
+    const std::string bytes = PhotoshopFile{.channels = 4, .sections = {"ab", "", "layer"}}.Bytes();
     KPSD::PhotoshopData data(bytes);
     ASSERT_TRUE(data.ReadHeader());
     EXPECT_EQ(data.m_cursor, 26u);
@@ -227,7 +206,7 @@ TEST_F(PhotoshopDocument, ReadsTheHeaderFieldsAndStopsAtTheImageData) {
 }
 
 TEST_F(PhotoshopDocument, FileErrorsAreReported) {
-    const std::string doc = Document{.data = kRed + kGreen + kBlue}.Bytes();
+    const std::string doc = PhotoshopFile{.data = kRed + kGreen + kBlue}.Bytes();
     m_dir.Write("doc.psd", doc);
     std::filesystem::create_directories(m_dir / "folder.psd");
     struct Case {
@@ -251,7 +230,7 @@ TEST_F(PhotoshopDocument, FileErrorsAreReported) {
 }
 
 TEST_F(PhotoshopDocument, WindowsStylePathsAndReplacedOutput) {
-    m_dir.Write("Art/doc.psd", Document{.data = kRed + kGreen + kBlue}.Bytes());
+    m_dir.Write("Art/doc.psd", PhotoshopFile{.data = kRed + kGreen + kBlue}.Bytes());
     m_dir.Write("out.png", "stale");
     EXPECT_TRUE(KPSD::PhotoshopData::ConvertToPng(m_dir.Str() + "\\Art\\doc.psd", m_dir.Str() + "\\out.png"));
     unsigned width = 0, height = 0;
@@ -260,7 +239,7 @@ TEST_F(PhotoshopDocument, WindowsStylePathsAndReplacedOutput) {
 
 TEST_F(PhotoshopDocument, PngThatCannotBeWrittenInFullLeavesNoFile) {
     // Noise that does not compress: the PNG is far above the file size limit.
-    Document doc{.height = 64, .width = 64};
+    PhotoshopFile doc{.height = 64, .width = 64};
     uint32_t seed = 12345;
     for (int i = 0; i < 3 * 64 * 64; ++i) {
         seed = seed * 1103515245u + 12345u;
