@@ -1,0 +1,20 @@
+#pragma once
+// Every SDK-shaped class of the FBX layer.
+
+#include "fbx/fbxamatrix.h"
+#include "fbx/fbxfiletexture.h"
+#include "fbx/fbximporter.h"
+#include "fbx/fbxiosettings.h"
+#include "fbx/fbxlayer.h"
+#include "fbx/fbxlayerelement.h"
+#include "fbx/fbxmanager.h"
+#include "fbx/fbxmesh.h"
+#include "fbx/fbxnode.h"
+#include "fbx/fbxobject.h"
+#include "fbx/fbxproperty.h"
+#include "fbx/fbxscene.h"
+#include "fbx/fbxstatus.h"
+#include "fbx/fbxsurfacematerial.h"
+#include "fbx/fbxtexture.h"
+#include "fbx/fbxtime.h"
+#include "fbx/fbxvector.h"
