@@ -1,0 +1,13 @@
+#pragma once
+// A bitmap font, as the engine holds it.
+
+#include "iresource.h"
+
+namespace KelvoGFX {
+
+class iFont : public iResource {
+public:
+    using iResource::iResource;
+};
+
+}  // namespace KelvoGFX

@@ -1,0 +1,10 @@
+#pragma once
+// A line of text drawn with a bitmap font.
+
+#include "renderable.h"
+
+namespace KelvoGFX {
+
+class iText : public Renderable {};
+
+}  // namespace KelvoGFX
