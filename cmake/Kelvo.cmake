@@ -36,27 +36,20 @@ endfunction()
 # kelvo_add_tests(<prefix>
 #     [DIR <folder>]               # default: tests
 #     LIBS <targets...>
-#     [LABELS <labels...>]         # e.g. "gl", "window"
-#     [ENVIRONMENT <VAR=value...>])
+#     [LABELS <labels...>])        # e.g. "gl", "window"
 #
 # Every *.cpp directly in DIR becomes its own test executable "<prefix>_<file>",
-# so one subsystem's tests build and fail independently of another's.
+# so one subsystem's tests build and fail independently of another's. Sanitizer
+# options and the test environment come from kelvo_testsupport.
 function(kelvo_add_tests prefix)
   if(NOT KELVO_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(K "" "DIR" "LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(K "" "DIR" "LIBS;LABELS" ${ARGN})
   if(NOT K_DIR)
     set(K_DIR tests)
   endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${K_DIR}/*.cpp)
-  set(env
-      "ASAN_OPTIONS=detect_leaks=1"
-      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/.ci/lsan.supp:print_suppressions=0"
-      "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
-      "ALSOFT_DRIVERS=null"
-      "KELVO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-      ${K_ENVIRONMENT})
   set(labels ${K_LABELS})
   if(NOT labels)
     set(labels unit)
@@ -71,6 +64,6 @@ function(kelvo_add_tests prefix)
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES LABELS "${labels}" ENVIRONMENT "${env}" TIMEOUT 300)
+      PROPERTIES LABELS "${labels}" TIMEOUT 300)
   endforeach()
 endfunction()

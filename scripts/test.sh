@@ -11,5 +11,6 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DKELVO_SANITIZE=ON -DKELVO_BUIL
 cmake --build "$build" -j "$jobs"
 
 cd "$build"
+export ALSOFT_DRIVERS=null   # sound plays silently
 xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --no-tests=error --output-on-failure -j "$jobs" "$@"

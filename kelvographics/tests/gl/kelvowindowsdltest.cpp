@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "kelvowindow.h"
-#include "lsandefaults.h"
 #include "testsupport/capture.h"
 #include "window/windowhandle.h"
 

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "d3d9/d3d9.h"
-#include "lsandefaults.h"
 #include "window/windowhandle.h"
 #include "window/winuser.h"
 

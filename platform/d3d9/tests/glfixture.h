@@ -12,7 +12,6 @@
 #include "d3d9/d3d9.h"
 #include "d3d9/d3dx9.h"
 #include "d3d9/layer.h"
-#include "lsandefaults.h"
 #include "testsupport/tempdir.h"
 #include "window/windowhandle.h"
 #include "window/winuser.h"

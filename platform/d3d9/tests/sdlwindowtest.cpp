@@ -6,7 +6,6 @@
 
 #include "d3d9/d3d9.h"
 #include "d3d9/layer.h"
-#include "lsandefaults.h"
 #include "window/windowhandle.h"
 #include "window/winuser.h"
 

@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "lsandefaults.h"
 #include "window/windowhandle.h"
 #include "window/winuser.h"
 
