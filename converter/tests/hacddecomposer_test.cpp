@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,12 @@ using hullmeshes::LSolidFaces;
 using hullmeshes::SoupMesh;
 
 enum class List { Hull, Accurate, None };
+
+const char* ListName(List list) {
+    return list == List::Hull ? "HullList" : list == List::Accurate ? "AccurateList" : "NoList";
+}
+
+void PrintTo(List list, std::ostream* out) { *out << ListName(list); }
 
 class HacdShapesTest : public ::testing::TestWithParam<List> {
 protected:
@@ -121,11 +128,7 @@ TEST_P(HacdShapesTest, WrittenFileLoadsInTheShapeLibrary) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CollisionLists, HacdShapesTest, ::testing::Values(List::Hull, List::Accurate, List::None),
-                         [](const ::testing::TestParamInfo<List>& info) {
-                             return info.param == List::Hull       ? std::string("HullList")
-                                    : info.param == List::Accurate ? std::string("AccurateList")
-                                                                   : std::string("NoList");
-                         });
+                         [](const ::testing::TestParamInfo<List>& info) { return std::string(ListName(info.param)); });
 
 TEST(HacdDecomposer, MeshWithoutAreaGivesNoHulls) {
     HacdDecomposer decomposer;
