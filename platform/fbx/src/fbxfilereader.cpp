@@ -1,20 +1,57 @@
 #include "fbx/fbxfilereader.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "documentrecords.h"
+#include "record.h"
+#include "win32/nativepath.h"
+
 namespace fbxfile {
 
-bool Decode(const uint8_t*, size_t, Document&, std::string& error) {
-    error = "not read yet";
-    return false;
+bool Decode(const uint8_t* data, size_t size, Document& document, std::string& error) {
+    document = Document();
+    std::vector<Record> records;
+    if (IsBinary(data, size)) {
+        uint32_t version = 0;
+        if (!DecodeBinaryRecords(data, size, records, version, error)) return false;
+    } else if (!DecodeAsciiRecords(data, size, records, error)) {
+        return false;
+    }
+    return FromRecords(records, document, error);
 }
+
 bool Decode(const std::vector<uint8_t>& data, Document& document, std::string& error) {
     return Decode(data.data(), data.size(), document, error);
 }
+
 bool Decode(const std::string& data, Document& document, std::string& error) {
     return Decode(reinterpret_cast<const uint8_t*>(data.data()), data.size(), document, error);
 }
-bool ReadFile(const std::string&, Document&, std::string& error) {
-    error = "not read yet";
-    return false;
+
+bool ReadFile(const std::string& path, Document& document, std::string& error) {
+    document = Document();
+    FILE* file = std::fopen(win32::ToNativePath(path).c_str(), "rb");
+    if (!file) {
+        error = "cannot open \"" + path + "\": " + std::strerror(errno);
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    uint8_t buffer[65536];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0) bytes.insert(bytes.end(), buffer, buffer + got);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
+        error = "cannot read \"" + path + "\"";
+        return false;
+    }
+    if (!Decode(bytes, document, error)) {
+        error = "\"" + path + "\": " + error;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace fbxfile

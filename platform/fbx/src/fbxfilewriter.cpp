@@ -1,22 +1,66 @@
 #include "fbx/fbxfilewriter.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "documentrecords.h"
+#include "record.h"
+#include "win32/nativepath.h"
+
 namespace fbxfile {
 
-bool EncodeBinary(const Document&, std::vector<uint8_t>&, std::string& error, const WriteOptions&) {
-    error = "not written yet";
-    return false;
+namespace {
+
+bool WriteAll(const std::string& path, const void* data, size_t size, std::string& error) {
+    const std::string native = win32::ToNativePath(path);
+    FILE* file = std::fopen(native.c_str(), "wb");
+    if (!file) {
+        error = "cannot create \"" + path + "\": " + std::strerror(errno);
+        return false;
+    }
+    const bool written = std::fwrite(data, 1, size, file) == size;
+    const int writeErrno = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) {
+        error = "cannot write \"" + path + "\": " + std::strerror(written ? errno : writeErrno);
+        std::remove(native.c_str());
+        return false;
+    }
+    return true;
 }
-bool EncodeAscii(const Document&, std::string&, std::string& error) {
-    error = "not written yet";
-    return false;
+
+}  // namespace
+
+bool EncodeBinary(const Document& document, std::vector<uint8_t>& out, std::string& error,
+                  const WriteOptions& options) {
+    out.clear();
+    error = Validate(document);
+    if (!error.empty()) return false;
+    EncodeBinaryRecords(ToRecords(document, true), 7400, options.compressArrays, out);
+    return true;
 }
-bool WriteBinaryFile(const Document&, const std::string&, std::string& error, const WriteOptions&) {
-    error = "not written yet";
-    return false;
+
+bool EncodeAscii(const Document& document, std::string& out, std::string& error) {
+    out.clear();
+    error = Validate(document);
+    if (!error.empty()) return false;
+    if (!EncodeAsciiRecords(ToRecords(document, false), out, error)) {
+        out.clear();
+        return false;
+    }
+    return true;
 }
-bool WriteAsciiFile(const Document&, const std::string&, std::string& error) {
-    error = "not written yet";
-    return false;
+
+bool WriteBinaryFile(const Document& document, const std::string& path, std::string& error,
+                     const WriteOptions& options) {
+    std::vector<uint8_t> bytes;
+    return EncodeBinary(document, bytes, error, options) && WriteAll(path, bytes.data(), bytes.size(), error);
+}
+
+bool WriteAsciiFile(const Document& document, const std::string& path, std::string& error) {
+    std::string text;
+    return EncodeAscii(document, text, error) && WriteAll(path, text.data(), text.size(), error);
 }
 
 }  // namespace fbxfile

@@ -21,11 +21,15 @@ struct LayerElement {
     FbxLayerElement::EReferenceMode reference = FbxLayerElement::eDirect;
     std::vector<T> direct{};
     std::vector<int> index{};  // used with index-to-direct reference
+
+    bool operator==(const LayerElement&) const = default;
 };
 
 struct MaterialElement {
     FbxLayerElement::EMappingMode mapping = FbxLayerElement::eByPolygon;  // or eAllSame
     std::vector<int> index{};  // a material slot of the node per polygon (one for all same)
+
+    bool operator==(const MaterialElement&) const = default;
 };
 
 struct Mesh {
@@ -43,12 +47,16 @@ struct Mesh {
         polygonSizes.push_back(static_cast<int>(vertices.size()));
         polygonVertices.insert(polygonVertices.end(), vertices);
     }
+
+    bool operator==(const Mesh&) const = default;
 };
 
 // A named property of a material with its numbers, e.g. "DiffuseColor" 0.8 0.8 0.8.
 struct Property {
     std::string name{};
     std::vector<double> values{};
+
+    bool operator==(const Property&) const = default;
 };
 
 struct Texture {
@@ -56,12 +64,16 @@ struct Texture {
     std::string fileName{};          // absolute path
     std::string relativeFileName{};
     bool isFile = true;            // false: a procedural or layered texture (no file)
+
+    bool operator==(const Texture&) const = default;
 };
 
 // A texture connected to a material property (a channel).
 struct TextureLink {
     std::string property{};  // e.g. "DiffuseColor", "NormalMap", "TransparentColor"
     int texture = -1;      // index into Document::textures
+
+    bool operator==(const TextureLink&) const = default;
 };
 
 struct Material {
@@ -71,6 +83,8 @@ struct Material {
     std::string shadingModel = "phong";
     std::vector<Property> properties{};
     std::vector<TextureLink> textures{};  // in connection order
+
+    bool operator==(const Material&) const = default;
 };
 
 struct Node {
@@ -88,6 +102,8 @@ struct Node {
     int mesh = -1;                      // index into Document::meshes, or none
     std::vector<int> materials{};         // material slots: indices into Document::materials
     std::vector<Node> children{};
+
+    bool operator==(const Node&) const = default;
 };
 
 struct Document {
@@ -98,6 +114,8 @@ struct Document {
     int upAxis = 1;                 // 0 X, 1 Y, 2 Z
     double unitScaleFactor = 1.0;   // centimetres per unit
     std::string creator{};
+
+    bool operator==(const Document&) const = default;
 };
 
 // Deepest node hierarchy the reader accepts and the writer writes.
