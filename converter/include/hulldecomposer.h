@@ -12,7 +12,6 @@ public:
     virtual ~HullDecomposer() = default;
 
     // The hulls of the mesh in cluster order; none when it cannot be decomposed.
-    // Every triangle indexes the points given.
     virtual std::vector<ConvexHull> Decompose(const std::vector<HullPoint>& points,
                                               const std::vector<HullTriangle>& triangles,
                                               const HullParameters& parameters) = 0;

@@ -2,6 +2,7 @@
 
 #include <HACD/hacdHACD.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <limits>
@@ -45,6 +46,7 @@ std::vector<ConvexHull> HacdDecomposer::Decompose(const std::vector<HullPoint>& 
     std::vector<Triangle> hacdTriangles;
     hacdTriangles.reserve(triangles.size());
     for (const HullTriangle& t : triangles) {
+        if (!std::all_of(t.begin(), t.end(), [&](int32_t i) { return i >= 0 && size_t(i) < points.size(); })) continue;
         const long a = remap[size_t(t[0])], b = remap[size_t(t[1])], c = remap[size_t(t[2])];
         // A triangle whose corners meet has no area and no edges to share.
         if (a != b && b != c && a != c) hacdTriangles.emplace_back(a, b, c);

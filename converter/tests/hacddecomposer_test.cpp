@@ -136,6 +136,8 @@ TEST(HacdDecomposer, MeshWithoutAreaGivesNoHulls) {
     EXPECT_TRUE(decomposer.Decompose(points, {}, HullParameters::ForDefault()).empty());
     // Corners that meet: the second triangle's first and third are one point.
     EXPECT_TRUE(decomposer.Decompose(points, {{0, 1, 1}, {3, 2, 1}}, HullParameters::ForDefault()).empty());
+    // Triangles that name no point are left out.
+    EXPECT_TRUE(decomposer.Decompose(points, {{0, 1, 4}, {-1, 1, 2}}, HullParameters::ForDefault()).empty());
 }
 
 }  // namespace
