@@ -24,6 +24,8 @@ void MLibrary::cleanup(int exitStatus, bool exitWhenDone) {
     MayaStandIn::State& state = MayaStandIn::TheState();
     state.m_initialized = false;
     state.m_pluginLoaded = false;
+    state.m_sceneFile.clear();
+    state.m_export = MayaStandIn::ExportSettings();
     if (!exitWhenDone) return;
     std::fflush(stdout);
     std::fflush(stderr);
