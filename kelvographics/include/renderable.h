@@ -8,7 +8,7 @@ class Renderable {
 public:
     virtual ~Renderable() = default;
     virtual void SetLayerMask(int mask) { m_layerMask = mask; }
-    virtual int GetLayerMask() { return m_layerMask; }
+    virtual int GetLayerMask() const { return m_layerMask; }
 
 protected:
     int m_layerMask = -1;

@@ -15,19 +15,22 @@ constexpr float kBand = 0.5625f;  // 720 / 1280
 
 }  // namespace
 
+// The band's formulas are used in the form y' = y / 720 * band + top, with
+// band = 0.5625 * W and top = (H - band) / 2: the same values as through
+// d = H / W, without the float rounding that puts (1280, 720) of a 1280 x 1024
+// back buffer at 871 instead of 872.
 void DXDevice::VirtualToScreen(int* x, int* y, int* width, int* height) {
     if (m_backBufferWidth <= 0 || m_backBufferHeight <= 0) {
         return;
     }
     const float w = static_cast<float>(m_backBufferWidth);
     const float h = static_cast<float>(m_backBufferHeight);
-    const float d = h / w;
+    const float band = kBand * w;
+    const float top = (h - band) * 0.5f;
     if (x != nullptr) *x = static_cast<int>(static_cast<float>(*x) / kVirtualWidth * w);
-    if (y != nullptr) {
-        *y = static_cast<int>(((static_cast<float>(*y) / kVirtualHeight) * kBand + (d - kBand) * 0.5f) / d * h);
-    }
+    if (y != nullptr) *y = static_cast<int>(static_cast<float>(*y) / kVirtualHeight * band + top);
     if (width != nullptr) *width = static_cast<int>(static_cast<float>(*width) / kVirtualWidth * w);
-    if (height != nullptr) *height = static_cast<int>((static_cast<float>(*height) / kVirtualHeight) * kBand / d * h);
+    if (height != nullptr) *height = static_cast<int>(static_cast<float>(*height) / kVirtualHeight * band);
 }
 
 void DXDevice::ScreenToVirtual(int* x, int* y, int* width, int* height) {
@@ -36,13 +39,12 @@ void DXDevice::ScreenToVirtual(int* x, int* y, int* width, int* height) {
     }
     const float w = static_cast<float>(m_backBufferWidth);
     const float h = static_cast<float>(m_backBufferHeight);
-    const float d = h / w;
+    const float band = kBand * w;
+    const float top = (h - band) * 0.5f;
     if (x != nullptr) *x = static_cast<int>(static_cast<float>(*x) * kVirtualWidth / w);
-    if (y != nullptr) {
-        *y = static_cast<int>((static_cast<float>(*y) / h * d - (d - kBand) * 0.5f) / kBand * kVirtualHeight);
-    }
+    if (y != nullptr) *y = static_cast<int>((static_cast<float>(*y) - top) / band * kVirtualHeight);
     if (width != nullptr) *width = static_cast<int>(static_cast<float>(*width) * kVirtualWidth / w);
-    if (height != nullptr) *height = static_cast<int>(static_cast<float>(*height) / h * d / kBand * kVirtualHeight);
+    if (height != nullptr) *height = static_cast<int>(static_cast<float>(*height) / band * kVirtualHeight);
 }
 
 void DXDevice::WorldToVirtual(const KUTL::KelvoPointer<iCamera>& camera, const KMAT::Vector3& point, int* x, int* y) {

@@ -1,0 +1,57 @@
+#pragma once
+// A device on the recording Direct3D stand-in and a headless window handle,
+// run from a working folder whose "..\..\Resources\" is a fresh temp tree.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "dxdevice.h"
+#include "fakedirect3d.h"
+#include "testsupport/capture.h"
+#include "testsupport/tempdir.h"
+#include "window/windowhandle.h"
+#include "window/winuser.h"
+
+class FakeDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_fake = &m_fake;
+        KelvoGFX::DXDevice::SetDirect3DFactory(FakeDirect3D::Create);
+        std::filesystem::create_directories(m_temp / "Game" / "Bin");
+        std::filesystem::create_directories(m_temp / "Resources");
+        m_workingDir = std::make_unique<testsupport::ScopedWorkingDir>(m_temp / "Game" / "Bin");
+        m_window = Platform::CreateHeadlessHandle(640, 480);
+    }
+
+    void TearDown() override {
+        delete m_device;
+        m_device = nullptr;
+        DestroyWindow(m_window);
+        KelvoGFX::DXDevice::SetDirect3DFactory(nullptr);
+        KelvoGFX::DXDevice::SetFocusQuery(nullptr);
+        EXPECT_EQ(m_fake.liveObjects, 0) << "Direct3D objects left unreleased";
+        EXPECT_EQ(KelvoGFX::DXDevice::Get(), nullptr);
+        m_workingDir.reset();
+        g_fake = nullptr;
+    }
+
+    // A working device; its creation output is swallowed and the call log
+    // cleared.
+    KelvoGFX::DXDevice* MakeDevice(int width = 640, int height = 480, bool fullscreen = false) {
+        {
+            testsupport::CaptureStdout quiet;
+            m_device = KelvoGFX::DXDevice::Create(m_window, fullscreen, width, height);
+        }
+        m_fake.calls.clear();
+        m_fake.renderStates.clear();
+        return m_device;
+    }
+
+    FakeDirect3DState m_fake;
+    testsupport::TempDir m_temp;
+    std::unique_ptr<testsupport::ScopedWorkingDir> m_workingDir;
+    HWND m_window = nullptr;
+    KelvoGFX::DXDevice* m_device = nullptr;
+};
