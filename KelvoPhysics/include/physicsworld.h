@@ -73,6 +73,10 @@ public:
     void RunNarrowPhase();
     // Contact resolution of one step.
     void ResolveContacts(float dt);
+    // Records every contact of the step as an event on both its bodies.
+    void RecordContactEvents();
+    // Rebuilds the contact flags from this step's contacts.
+    void FinishContacts();
 
     // A body shape of the pool of the kind's class, or null for an index outside it.
     BodyShape* GetBodyShape(int kind, int poolIndex);
