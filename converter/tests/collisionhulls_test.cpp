@@ -40,8 +40,8 @@ public:
     std::vector<Call> m_calls;
 };
 
-// A tetrahedron with p points (p >= 4 repeats the last corner), its faces
-// wound as given.
+// A tetrahedron at x = offset with its faces counter-clockwise from outside;
+// extraPoints more copies of its last corner make a longer record.
 ConvexHull Tetrahedron(double offset = 0.0, size_t extraPoints = 0) {
     ConvexHull hull;
     hull.m_points = {{offset, 0, 0}, {offset + 1, 0, 0}, {offset, 1, 0}, {offset, 0, 1}};
