@@ -166,6 +166,8 @@ private:
             ++m_p;
             return Records(record.children, depth + 1, true);
         }
+        // A bare name at the very end is a file cut short, not an empty record.
+        if (m_p == m_end && record.values.empty()) return Fail("the file ends inside \"" + record.name + "\"");
         return true;
     }
 
