@@ -177,6 +177,20 @@ TEST_F(DeviceCreationTest, OptionsAndMasksReachTheirManagers) {
     EXPECT_TRUE(m_device->GetDeviceFlagB());
 }
 
+TEST_F(DeviceCreationTest, DisplayAndWindowModesTakeTheDesktopsDepthAndRate) {
+    ASSERT_NE(MakeDevice(800, 600), nullptr);
+    Platform::SetDisplayModes({1920, 1080, 32, 75}, {});
+    const KelvoGFX::DisplayMode display = m_device->GetDisplayMode();
+    const KelvoGFX::DisplayMode window = m_device->GetWindowMode();
+    Platform::UseSystemDisplayModes();
+    EXPECT_EQ(display.width, 800);
+    EXPECT_EQ(display.height, 600);
+    EXPECT_EQ(display.bitsPerPixel, 32);
+    EXPECT_EQ(display.refreshRate, 75);
+    EXPECT_EQ(window.width, 800);
+    EXPECT_EQ(window.refreshRate, 75);
+}
+
 // The 1280 x 720 UI space.
 
 struct UiCase {
