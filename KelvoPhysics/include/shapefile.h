@@ -37,7 +37,8 @@ public:
     bool Parse(const uint8_t* data, size_t size, std::string* error = nullptr);
     std::vector<uint8_t> Serialize() const;
 
-    // Whole-file read and write through the file layer.
+    // Whole-file read and write through the file layer; a failed write leaves
+    // the file at the path as it was.
     bool Read(const KUTL::Path& path, std::string* error = nullptr);
     bool Write(const KUTL::Path& path) const;
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "fileio.h"
+#include "wholefile.h"
 
 namespace KPHY {
 
@@ -174,11 +175,7 @@ bool ShapeFile::Read(const KUTL::Path& path, std::string* error) {
 
 bool ShapeFile::Write(const KUTL::Path& path) const {
     const std::vector<uint8_t> bytes = Serialize();
-    std::FILE* file = OpenFile(path, "wb");
-    if (!file) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    ok = std::fclose(file) == 0 && ok;
-    return ok;
+    return KUTL::WriteWholeFile(path.GetFullPath(), bytes.data(), bytes.size());
 }
 
 std::string ShapeFile::GroupName(const KUTL::Path& path) {

@@ -28,4 +28,5 @@
 #include "staticfunctioncallback.h"
 #include "stringutils.h"
 #include "task.h"
+#include "wholefile.h"
 #include "xmlserializer.h"

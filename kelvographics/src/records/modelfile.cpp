@@ -1,11 +1,12 @@
 #include "modelfile.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "stringutils.h"
-#include "win32/files.h"
+#include "wholefile.h"
 #include "win32/nativepath.h"
 
 namespace KelvoGFX {
@@ -155,22 +156,22 @@ bool WriteMaterialRecord(const MaterialData& material, FILE* file) {
 }
 
 int WriteModelFile(const std::string& path, const ModelData& model) {
-    // Written beside the target and moved over it only when complete, so a short
-    // write never leaves a truncated model that looks up to date.
-    const std::string partial = path + ".partial";
-    FILE* file = std::fopen(win32::ToNativePath(partial).c_str(), "wb");
-    if (!file) return 1;
+    // Built in memory, then written whole, so a short write never leaves a
+    // truncated model that looks up to date.
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* memory = open_memstream(&buffer, &size);
+    if (!memory) return 1;
 
     const auto meshCount = static_cast<uint32_t>(model.GetEntryCount());
-    bool ok = std::fwrite(&meshCount, sizeof meshCount, 1, file) == 1;
+    bool ok = std::fwrite(&meshCount, sizeof meshCount, 1, memory) == 1;
     for (const ModelData::Entry& entry : model.GetEntries()) {
         if (!ok) break;
-        ok = WriteMesh(*entry.mesh, entry.transform, file);
+        ok = WriteMesh(*entry.mesh, entry.transform, memory);
     }
-    ok = (std::fflush(file) == 0) && ok;
-    ok = (std::fclose(file) == 0) && ok;
-    if (ok) ok = std::rename(win32::ToNativePath(partial).c_str(), win32::ToNativePath(path).c_str()) == 0;
-    if (!ok) DeleteFileA(partial.c_str());
+    ok = (std::fclose(memory) == 0) && ok;
+    ok = ok && KUTL::WriteWholeFile(path, buffer, size);
+    std::free(buffer);
     return ok ? 0 : 1;
 }
 
