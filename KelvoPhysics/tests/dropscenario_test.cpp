@@ -1,0 +1,107 @@
+// Whole steps through the step harness: a sphere under gravity falls on a
+// static hull read from a shape file and comes to rest on it.
+
+#include <algorithm>
+#include <cmath>
+
+#include "physicstest.h"
+#include "stepharness.h"
+
+namespace {
+
+using KMAT::Vector3;
+using KPHY::RigidBody;
+
+constexpr float STEP = 1.0f / 240.0f;
+
+// A wedge-topped hull: a box whose top face is tilted by moving two corners down.
+KPHY::ShapeFile::Hull Ramp() {
+    KPHY::ShapeFile::Hull hull = physicstest::BoxHull("ramp", {10, 10, 2}, {0, 0, -2});
+    hull.m_points[7].z = -1.0f;  // +x +y top corner
+    hull.m_points[5].z = -1.0f;  // +x -y top corner
+    return hull;
+}
+
+class DropScenarioTest : public physicstest::WorldTest {
+protected:
+    static void SetUpTestSuite() {
+        MakeWorld({{"ground.kshp", physicstest::ShapeBytes({physicstest::BoxHull("ground", {20, 20, 2}, {0, 0, -2})})},
+                   {"ramp.kshp", physicstest::ShapeBytes({Ramp()})}});
+    }
+
+    static RigidBody* Drop(Vector3 from, float radius) {
+        RigidBody* ball = physicstest::SphereBody(World(), RigidBody::KIND_DYNAMIC, radius, from);
+        ball->ComputeInertiaFromShapes();
+        ball->UpdateWorldInertia();
+        ball->m_acceleration = Vector3(0, 0, -200);
+        return ball;
+    }
+};
+
+TEST_F(DropScenarioTest, SphereComesToRestOnAHullWithoutTunnelling) {
+    RigidBody* ground = World().CreateBody("ground");
+    ASSERT_NE(ground, nullptr);
+    ASSERT_EQ(ground->m_kind, RigidBody::KIND_LEVEL);
+    physicstest::Place(*ground, {0, 0, 0});
+    RigidBody* ball = Drop({1, 2, 30}, 1.0f);
+    ball->m_restitution = 0.3f;
+
+    KPHY::StepHarness harness(World());
+    float lowest = ball->m_position.z;
+    bool touched = false;
+    for (int i = 0; i < 480; ++i) {
+        harness.SubStep(STEP);
+        lowest = std::min(lowest, ball->m_position.z);
+        touched = touched || !ball->m_contactEvents.empty();
+    }
+    EXPECT_TRUE(touched);
+    EXPECT_GT(lowest, 0.5f);  // never sank through the top face at z = 0
+    EXPECT_NEAR(ball->m_position.z, 1.0f, 0.05f);
+    EXPECT_NEAR(ball->m_position.x, 1.0f, 0.05f);
+    EXPECT_NEAR(ball->m_position.y, 2.0f, 0.05f);
+    EXPECT_LT(ball->m_velocity.Length(), 1.0f);
+    // The ground was never moved.
+    physicstest::ExpectVec(ground->m_position, 0, 0, 0);
+}
+
+// Frames of a game's length run their sub-steps the same way.
+TEST_F(DropScenarioTest, FramesOfSubStepsSettleTheSphereToo) {
+    RigidBody* ground = World().CreateBody("ground");
+    physicstest::Place(*ground, {0, 0, 0});
+    RigidBody* ball = Drop({-3, 0, 10}, 2.0f);
+
+    KPHY::StepHarness harness(World());
+    float lowest = ball->m_position.z;
+    for (int frame = 0; frame < 120; ++frame) {
+        harness.Frame(1.0f / 60.0f);
+        lowest = std::min(lowest, ball->m_position.z);
+    }
+    EXPECT_GT(lowest, 1.5f);
+    EXPECT_NEAR(ball->m_position.z, 2.0f, 0.05f);
+    EXPECT_LT(ball->m_velocity.Length(), 1.0f);
+}
+
+// On a slope the contact normal is the tilted face's, so the ball is pushed
+// down the slope instead of resting where it landed.
+TEST_F(DropScenarioTest, SphereOnATiltedFaceMovesDownhill) {
+    RigidBody* ramp = World().CreateBody("ramp");
+    ASSERT_NE(ramp, nullptr);
+    physicstest::Place(*ramp, {0, 0, 0});
+    RigidBody* ball = Drop({0, 0, 5}, 1.0f);
+    ball->m_canSleep = false;
+
+    KPHY::StepHarness harness(World());
+    Vector3 normal;
+    for (int i = 0; i < 120; ++i) {
+        harness.SubStep(STEP);
+        for (const auto& [key, event] : ball->m_contactEvents) normal = event.m_contactNormal;
+        ball->m_contactEvents.clear();
+    }
+    // Top face falls by 1 over 20 along x.
+    const float slope = 1.0f / std::sqrt(1.0f + 400.0f);
+    physicstest::ExpectVec(normal, slope, 0, 20.0f * slope, 2e-3f);
+    EXPECT_GT(ball->m_position.x, 0.1f);
+    EXPECT_GT(ball->m_position.z, -0.5f);
+}
+
+}  // namespace
