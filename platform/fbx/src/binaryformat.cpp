@@ -10,6 +10,7 @@ namespace {
 
 constexpr char kMagic[] = "Kaydara FBX Binary  ";  // 20 characters and its terminator
 constexpr size_t kHeaderSize = 27;                 // magic, 0x1A 0x00, version
+// Arrays of one file together may hold no more than this once decoded.
 constexpr uint64_t kMaxArrayBytes = uint64_t(1) << 30;
 // zlib cannot expand data by more than about 1032 to 1; a declared size past
 // that is a lie, whatever the stream holds.
@@ -221,7 +222,8 @@ private:
         const uint32_t count = U32(pos), encoding = U32(pos), storedLength = U32(pos);
         const uint64_t rawLength = uint64_t(count) * ElementSize(value.type);
         if (storedLength > end - pos) return Fail(pos, "array data runs past its property list");
-        if (rawLength > kMaxArrayBytes) return Fail(pos, "array too large");
+        if (rawLength > kMaxArrayBytes - m_arrayBytes) return Fail(pos, "array too large");
+        m_arrayBytes += rawLength;
         std::vector<uint8_t> inflated;
         const uint8_t* raw = m_data + pos;
         if (encoding == 0) {
@@ -266,6 +268,7 @@ private:
     const uint8_t* m_data;
     size_t m_size;
     bool m_wide;
+    uint64_t m_arrayBytes = 0;
 };
 
 }  // namespace

@@ -40,13 +40,14 @@ bool IsZero(const FbxDouble3& v) { return v[0] == 0.0 && v[1] == 0.0 && v[2] == 
 
 class Builder {
 public:
-    Builder(const Document& document, bool binaryNames) : m_doc(document), m_binaryNames(binaryNames) {}
+    Builder(const Document& document, bool binaryNames, uint32_t version)
+        : m_doc(document), m_binaryNames(binaryNames), m_version(version) {}
 
     std::vector<Record> Build() {
         std::vector<Record> top;
         Record& header = top.emplace_back("FBXHeaderExtension");
         header.Add(Record("FBXHeaderVersion", {Value::Int(1003)}));
-        header.Add(Record("FBXVersion", {Value::Int(7400)}));
+        header.Add(Record("FBXVersion", {Value::Int(static_cast<int32_t>(m_version))}));
         if (!m_doc.creator.empty()) header.Add(Record("Creator", {Value::String(m_doc.creator)}));
 
         Record& settings = top.emplace_back("GlobalSettings");
@@ -246,6 +247,7 @@ private:
 
     const Document& m_doc;
     bool m_binaryNames;
+    uint32_t m_version;
     int64_t m_nextId = 1000000;
     size_t m_models = 0;
     std::vector<int64_t> m_meshIds, m_materialIds, m_textureIds;
@@ -255,8 +257,8 @@ private:
 
 }  // namespace
 
-std::vector<Record> ToRecords(const Document& document, bool binaryNames) {
-    return Builder(document, binaryNames).Build();
+std::vector<Record> ToRecords(const Document& document, bool binaryNames, uint32_t version) {
+    return Builder(document, binaryNames, version).Build();
 }
 
 }  // namespace fbxfile

@@ -37,7 +37,11 @@ bool EncodeBinary(const Document& document, std::vector<uint8_t>& out, std::stri
     out.clear();
     error = Validate(document);
     if (!error.empty()) return false;
-    EncodeBinaryRecords(ToRecords(document, true), 7400, options.compressArrays, out);
+    if (options.version < 7000 || options.version >= 8000) {
+        error = "cannot write binary FBX version " + std::to_string(options.version);
+        return false;
+    }
+    EncodeBinaryRecords(ToRecords(document, true, options.version), options.version, options.compressArrays, out);
     return true;
 }
 

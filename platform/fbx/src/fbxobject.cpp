@@ -1,5 +1,6 @@
 #include "fbx/fbxobject.h"
 
+#include "fbx/fbxiosettings.h"
 #include "fbx/fbxmanager.h"
 
 FbxObject::FbxObject(FbxManager* manager, const std::string& name, bool sceneOwned)
@@ -8,7 +9,9 @@ FbxObject::FbxObject(FbxManager* manager, const std::string& name, bool sceneOwn
 }
 
 FbxObject::~FbxObject() {
-    if (m_manager) m_manager->m_objects.erase(this);
+    if (!m_manager) return;
+    m_manager->m_objects.erase(this);
+    if (static_cast<FbxObject*>(m_manager->GetIOSettings()) == this) m_manager->SetIOSettings(nullptr);
 }
 
 void FbxObject::Destroy() {

@@ -196,7 +196,10 @@ TEST(FbxReader, DamagedContentIsRefused) {
         chain += "Model: " + std::to_string(i) + ", \"Model::n\", \"Null\" {\n}\n";
         if (i > 1) links += "C: \"OO\"," + std::to_string(i) + "," + std::to_string(i - 1) + "\n";
     }
+    std::string nested;
+    for (int i = 0; i < 100; ++i) nested += "x: {\n";
     const Case cases[] = {
+        {"nested too deeply", nested, "nested too deeply"},
         {"vertex past the points",
          geometry("Vertices: *6 {\na: 0,0,0,1,1,1\n}\nPolygonVertexIndex: *3 {\na: 0,1,-3\n}\n"), "names no control point"},
         {"open polygon", geometry("Vertices: *9 {\na: 0,0,0,1,1,1,2,2,2\n}\nPolygonVertexIndex: *3 {\na: 0,1,2\n}\n"),

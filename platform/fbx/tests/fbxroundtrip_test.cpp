@@ -8,7 +8,7 @@
 
 namespace {
 
-enum class Encoding { BinaryCompressed, BinaryRaw, Ascii };
+enum class Encoding { BinaryCompressed, BinaryRaw, BinaryWide, Ascii };
 
 class RoundTrip : public testing::TestWithParam<Encoding> {
 protected:
@@ -20,8 +20,9 @@ protected:
             return text;
         }
         std::vector<uint8_t> bytes;
-        EXPECT_TRUE(fbxfile::EncodeBinary(doc, bytes, error, {.compressArrays = GetParam() == Encoding::BinaryCompressed}))
-            << error;
+        const fbxfile::WriteOptions options{.compressArrays = GetParam() != Encoding::BinaryRaw,
+                                            .version = GetParam() == Encoding::BinaryWide ? 7500u : 7400u};
+        EXPECT_TRUE(fbxfile::EncodeBinary(doc, bytes, error, options)) << error;
         return std::string(bytes.begin(), bytes.end());
     }
 };
@@ -59,7 +60,8 @@ TEST_P(RoundTrip, LargeMeshSurvivesCompression) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, RoundTrip,
-                         testing::Values(Encoding::BinaryCompressed, Encoding::BinaryRaw, Encoding::Ascii));
+                         testing::Values(Encoding::BinaryCompressed, Encoding::BinaryRaw, Encoding::BinaryWide,
+                                         Encoding::Ascii));
 
 TEST(FbxFiles, CompressionShrinksLargeArrays) {
     fbxfile::Document doc;
@@ -166,6 +168,7 @@ TEST(FbxFiles, WriteFailuresAreReported) {
     EXPECT_FALSE(fbxfile::EncodeAscii(infinite, text, error));
     std::vector<uint8_t> bytes;
     EXPECT_TRUE(fbxfile::EncodeBinary(infinite, bytes, error)) << "binary holds any double";
+    EXPECT_FALSE(fbxfile::EncodeBinary(infinite, bytes, error, {.version = 6100}));
 }
 
 }  // namespace

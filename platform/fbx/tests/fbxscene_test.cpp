@@ -272,6 +272,10 @@ TEST_F(SceneTest, SceneObjectsGoWithTheSceneAndTheManagerReleasesLeftovers) {
     EXPECT_STREQ(m_scene->GetRootNode()->GetChild(0)->GetName(), "group1");
     FbxImporter::Create(m_manager, "");
     FbxScene::Create(m_manager, "another")->Fill(fbxtest::SampleScene());
+    FbxIOSettings* settings = FbxIOSettings::Create(m_manager, IOSROOT);
+    m_manager->SetIOSettings(settings);
+    settings->Destroy();
+    EXPECT_EQ(m_manager->GetIOSettings(), nullptr);
     FbxIOSettings::Create(m_manager, IOSROOT);
     // The fixture destroys the manager; the leak checker sees the rest go.
 }

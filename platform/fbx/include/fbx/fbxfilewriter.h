@@ -14,6 +14,7 @@ namespace fbxfile {
 
 struct WriteOptions {
     bool compressArrays = true;  // binary: zlib for arrays worth it
+    uint32_t version = 7400;     // binary: 7400, or 7500 and later with 64-bit record offsets
 };
 
 bool EncodeBinary(const Document& document, std::vector<uint8_t>& out, std::string& error,
