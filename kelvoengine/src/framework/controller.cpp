@@ -10,6 +10,7 @@
 #include "systems/inputsystem.h"
 #include "components/checkpoint.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "delegate.h"
