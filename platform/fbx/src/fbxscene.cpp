@@ -1,7 +1,7 @@
 #include "fbx/fbxscene.h"
 
 #include "fbx/fbxfiletexture.h"
-#include "fbx/fbxfilewriter.h"
+#include "documentcheck.h"
 #include "fbx/fbxmesh.h"
 #include "fbx/fbxnode.h"
 #include "fbx/fbxsurfacematerial.h"
@@ -43,7 +43,7 @@ void FbxScene::Clear() {
 
 bool FbxScene::Fill(fbxfile::Document document, std::string* error) {
     Clear();
-    const std::string problem = fbxfile::Validate(document);
+    const std::string problem = fbxfile::CheckDocument(document, true);
     if (!problem.empty()) {
         if (error) *error = problem;
         return false;

@@ -1,4 +1,5 @@
 #include "fbx/fbxfilewriter.h"
+#include "documentcheck.h"
 
 #include <string>
 
@@ -6,16 +7,16 @@ namespace fbxfile {
 
 namespace {
 
-std::string CheckMesh(const Mesh& mesh, size_t index) {
+std::string CheckMesh(const Mesh& mesh, size_t index, bool inMemory) {
     const std::string where = "mesh " + std::to_string(index) + " \"" + mesh.name + "\": ";
     size_t total = 0;
     for (int size : mesh.polygonSizes) {
-        if (size < 1) return where + "a polygon has no vertices";
+        if (size < (inMemory ? 0 : 1)) return where + "a polygon has no vertices";
         total += static_cast<size_t>(size);
     }
     if (total != mesh.polygonVertices.size()) return where + "polygon sizes do not add up to the polygon vertices";
     for (int vertex : mesh.polygonVertices) {
-        if (vertex < 0 || static_cast<size_t>(vertex) >= mesh.controlPoints.size()) {
+        if ((vertex < 0 && !inMemory) || (vertex >= 0 && static_cast<size_t>(vertex) >= mesh.controlPoints.size())) {
             return where + "polygon vertex " + std::to_string(vertex) + " names no control point";
         }
     }
@@ -40,9 +41,11 @@ std::string CheckNode(const Node& node, const Document& document, int depth) {
 
 }  // namespace
 
-std::string Validate(const Document& document) {
+std::string Validate(const Document& document) { return CheckDocument(document, false); }
+
+std::string CheckDocument(const Document& document, bool inMemory) {
     for (size_t i = 0; i < document.meshes.size(); ++i) {
-        std::string problem = CheckMesh(document.meshes[i], i);
+        std::string problem = CheckMesh(document.meshes[i], i, inMemory);
         if (!problem.empty()) return problem;
     }
     for (const Material& material : document.materials) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "fbx/fbxfilewriter.h"
 #include "fbx/fbxsdk.h"
 #include "samplescene.h"
 
@@ -252,6 +253,24 @@ TEST_F(SceneTest, TranslationSitsInTheFourthRowAndParentsApplyLast) {
     }
     const FbxAMatrix trs(FbxVector4(0, 0, 5), FbxVector4(0, 0, 90), FbxVector4(2, 1, 1));
     ExpectNear(trs.MultT({1, 0, 0}), {0, 2, 5}, "TRS constructor");
+}
+
+TEST_F(SceneTest, InMemoryScenesMayHoldWhatFilesCannot) {
+    fbxfile::Document doc;
+    fbxfile::Mesh mesh = Triangle();
+    mesh.AddPolygon({});
+    mesh.AddPolygon({0, -5, 2});
+    doc.meshes.push_back(mesh);
+    doc.roots.push_back({.name = "odd", .mesh = 0});
+    std::string error;
+    ASSERT_TRUE(m_scene->Fill(doc, &error)) << error;
+    const FbxMesh* odd = m_scene->GetRootNode()->GetChild(0)->GetMesh();
+    EXPECT_EQ(odd->GetPolygonSize(2), 0);
+    EXPECT_EQ(odd->GetPolygonVertex(3, 1), -5);
+    EXPECT_EQ(odd->GetPolygonVertex(3, 2), 2);
+    EXPECT_EQ(odd->GetPolygonVertexIndex(3), 6);
+    std::vector<uint8_t> bytes;
+    EXPECT_FALSE(fbxfile::EncodeBinary(doc, bytes, error)) << "but no file holds them";
 }
 
 TEST_F(SceneTest, FillRefusesABrokenDocumentAndLeavesTheSceneEmpty) {

@@ -21,9 +21,12 @@ public:
     const fbxfile::Document& GetDocument() const { return m_document; }
     int GetNodeCount() const { return static_cast<int>(m_nodes.size()); }
 
-    // Replaces the content with the document's. A document the writer would
-    // refuse (an index out of range, a hierarchy too deep) is refused here
-    // too: false with the reason, and the scene left empty.
+    // Replaces the content with the document's (a scene built in memory, or
+    // what a file held). In memory a polygon may be empty or name a negative
+    // control point, which GetPolygonVertex then answers as it is; anything
+    // else the writer refuses (an index out of range, polygon sizes that do not
+    // add up, a hierarchy too deep) is refused here too: false with the
+    // reason, and the scene left empty.
     bool Fill(fbxfile::Document document, std::string* error = nullptr);
     void Clear();
 
