@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "win32/nativepath.h"
+
 #include "enginetest/headlessengine.h"
 #include "framework/gamemode.h"
 
@@ -129,7 +131,7 @@ inline int Run(const Options& options) {
     const std::string written = game->m_levelsFolder + options.saveAs + "\\" + options.saveAs + ".xml";
     game->m_levelsFolder = folder;
     if (!saved) return 1;
-    std::printf("Saved the level as '%s' (%s).\n", options.saveAs.c_str(), written.c_str());
+    std::printf("Saved the level as '%s' (%s).\n", options.saveAs.c_str(), win32::ToNativePath(written).c_str());
     return 0;
 }
 
