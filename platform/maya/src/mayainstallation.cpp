@@ -23,7 +23,11 @@ std::string InstallFolder() {
 }
 
 void FailCall(const std::string& call) { TheState().m_failingCalls.insert(call); }
-void ClearFaults() { TheState().m_failingCalls.clear(); }
+void DamageExports() { TheState().m_damageExports = true; }
+void ClearFaults() {
+    TheState().m_failingCalls.clear();
+    TheState().m_damageExports = false;
+}
 bool IsInitialized() { return TheState().m_initialized; }
 bool IsPluginLoaded() { return TheState().m_pluginLoaded; }
 

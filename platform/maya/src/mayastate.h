@@ -21,6 +21,7 @@ struct State {
     std::string m_sceneFile;  // empty: the new, empty scene
     ExportSettings m_export;
     std::set<std::string> m_failingCalls;
+    bool m_damageExports = false;
 };
 
 State& TheState();

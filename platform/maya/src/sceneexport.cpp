@@ -34,7 +34,12 @@ bool ExportScene(const State& state, const std::string& fbxPath, std::string& er
         const std::string folder = std::filesystem::absolute(native, ignored).parent_path().generic_string();
         document = BuildDocument(*scene, state.m_export.m_upAxis, folder);
     }
-    return fbxfile::WriteBinaryFile(document, fbxPath, error);
+    if (!fbxfile::WriteBinaryFile(document, fbxPath, error)) return false;
+    if (state.m_damageExports) {
+        std::error_code ignored;
+        std::filesystem::resize_file(win32::ToNativePath(fbxPath), 20, ignored);
+    }
+    return true;
 }
 
 }  // namespace MayaStandIn

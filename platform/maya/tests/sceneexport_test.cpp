@@ -253,6 +253,23 @@ TEST_F(SceneExportTest, BadCommandsFail) {
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 
+TEST_F(SceneExportTest, FaultsForTheCallersTests) {
+    MayaStandIn::FailCall("MFileIO::open");
+    EXPECT_FALSE(MFileIO::open(m_scene.c_str()));
+    MayaStandIn::ClearFaults();
+    ASSERT_TRUE(MFileIO::open(m_scene.c_str()));
+
+    // A damaged export reports success, and no reader takes the file.
+    MayaStandIn::DamageExports();
+    ASSERT_TRUE(Run("loadPlugin fbxmaya.mll"));
+    const std::string path = m_dir.Str() + "/damaged.fbx";
+    EXPECT_TRUE(Run("FBXExport -f \"" + path + "\""));
+    fbxfile::Document document;
+    std::string error;
+    EXPECT_FALSE(fbxfile::ReadFile(path, document, error));
+    EXPECT_FALSE(error.empty());
+}
+
 TEST_F(SceneExportTest, QuotedPathKeepsItsEscapes) {
     ASSERT_TRUE(MFileIO::open(m_scene.c_str()));
     ASSERT_TRUE(Run("loadPlugin fbxmaya.mll"));

@@ -15,9 +15,12 @@ inline constexpr const char* kInstallValue = "MAYA_INSTALL_LOCATION";
 // folder of the running program, with a trailing '/'.
 std::string InstallFolder();
 
-// Makes the named call fail until ClearFaults: "MLibrary::initialize", or a
-// command text for MGlobal::executeCommand.
+// Makes the named call fail until ClearFaults: "MLibrary::initialize",
+// "MFileIO::open", or a command text for MGlobal::executeCommand.
 void FailCall(const std::string& call);
+// Until ClearFaults, FBXExport reports success but leaves a file cut short
+// that no FBX reader accepts.
+void DamageExports();
 void ClearFaults();
 bool IsInitialized();
 bool IsPluginLoaded();
