@@ -5,6 +5,7 @@
 
 #include "delegate.h"
 #include "testsupport/capture.h"
+#include "testsupport/tempdir.h"
 
 #include "components/transform.h"
 #include "engine/engine.h"
@@ -44,6 +45,21 @@ HeadlessOptions Recording(int systems = 5) {
 
 KUTL::KelvoPointer<RecordingComponent> RecordedEntity(KENG::Engine& engine, const std::string& name) {
     return engine.CreateEntity(name)->AddComponent<RecordingComponent>();
+}
+
+// Only levels in the level list load: write empty ones into a level folder the
+// engine is started with.
+HeadlessOptions WithLevels(HeadlessOptions options, const testsupport::TempDir& folder,
+                           const Strings& levels) {
+    for (const std::string& level : levels)
+        folder.Write(level + "/" + level + ".xml", "<?xml version=\"1.0\" ?>\n<Start></Start>\n");
+    auto previous = options.beforeGame;
+    const std::string path = folder.Str();
+    options.beforeGame = [previous, path](KENG::Engine& engine) {
+        if (previous) previous(engine);
+        engine.m_launchOptions.levelDirectory = KUTL::Path(path);
+    };
+    return options;
 }
 
 // Entries of one pass ("Pre", "Update", ...) without their time step.
@@ -161,7 +177,8 @@ TEST_F(EngineTest, RemovalsHappenAtTheEndOfTheFrameOnce) {
 }
 
 TEST_F(EngineTest, QueuedEntitySurvivesALevelChangeAndRemovalsDuringUnloadAreDropped) {
-    HeadlessEngine engine(Recording(0));
+    testsupport::TempDir levels;
+    HeadlessEngine engine(WithLevels(Recording(0), levels, {"Next"}));
     RecordedEntity(*engine, "old");
     engine->Update(0.1f);
 
@@ -187,7 +204,8 @@ TEST_F(EngineTest, QueuedEntitySurvivesALevelChangeAndRemovalsDuringUnloadAreDro
 }
 
 TEST_F(EngineTest, PausedFramesRunWithZeroAndStillChangeLevel) {
-    HeadlessEngine engine(Recording(1));
+    testsupport::TempDir levels;
+    HeadlessEngine engine(WithLevels(Recording(1), levels, {"Paused"}));
     engine->m_paused = true;
     engine->GetGame()->m_pendingLevel = "Paused";
     Log().clear();
@@ -303,7 +321,8 @@ TEST_F(EngineTest, EngineSystemsAreSetUpInOrderAndFoundByType) {
 }
 
 TEST_F(EngineTest, PhysicsDefersGridRebuildWhileALevelLoads) {
-    HeadlessEngine engine;
+    testsupport::TempDir levels;
+    HeadlessEngine engine(WithLevels(HeadlessOptions(), levels, {"Any"}));
     auto physics = engine->GetSystem<KENG::Physics>();
     ASSERT_NE(physics.Get(), nullptr);
     bool duringLoad = false;
