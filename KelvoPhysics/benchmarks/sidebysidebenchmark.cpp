@@ -1,7 +1,8 @@
 // One scene stepped by this library and, in the same run, by Bullet: 64 spheres
 // falling under gravity onto a static field of convex hulls and boxes, one
 // simulated second of 1/240 s sub-steps per iteration. Prints both times and
-// their ratio.
+// their ratio. Sizes are those of a level (the broad phase's cells are 128
+// units wide): one static body per cell of 160 units.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -22,16 +23,16 @@
 namespace {
 
 constexpr int GRID = 8;             // GRID x GRID static bodies
-constexpr float SPACING = 12.0f;
+constexpr float SPACING = 160.0f;
 constexpr int SPHERES = 64;
-constexpr float RADIUS = 1.0f;
+constexpr float RADIUS = 8.0f;
 constexpr float GRAVITY = -200.0f;
 constexpr float STEP = 1.0f / 240.0f;
 constexpr int STEPS = 240;
 constexpr float FRICTION = 0.5f;
-constexpr float BOX_HALF = 4.0f, BOX_HALF_Z = 2.0f;
+constexpr float BOX_HALF = 40.0f, BOX_HALF_Z = 20.0f;
 constexpr int FRUSTUM_SIDES = 8;
-constexpr float FRUSTUM_BOTTOM = 4.5f, FRUSTUM_TOP = 3.0f, FRUSTUM_HALF_Z = 2.0f;
+constexpr float FRUSTUM_BOTTOM = 45.0f, FRUSTUM_TOP = 30.0f, FRUSTUM_HALF_Z = 20.0f;
 
 struct Vec {
     float x, y, z;
@@ -45,8 +46,8 @@ bool IsBoxCell(int cell) { return (cell % GRID + cell / GRID) % 2 == 0; }
 
 Vec SphereStart(int i) {
     const Vec base = FieldPosition(i % (GRID * GRID));
-    const float dx = float(i % 3 - 1) * 1.5f, dy = float((i / 3) % 3 - 1) * 1.5f;
-    return {base.x + dx, base.y + dy, 8.0f + float(i % 5) * 4.0f};
+    const float dx = float(i % 3 - 1) * 15.0f, dy = float((i / 3) % 3 - 1) * 15.0f;
+    return {base.x + dx, base.y + dy, 40.0f + float(i % 5) * 15.0f};
 }
 
 std::vector<Vec> FrustumPoints() {
@@ -240,15 +241,24 @@ void BM_BulletScene(benchmark::State& state) { RunScene<BulletScene>(state); }
 BENCHMARK(BM_KelvoScene)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BulletScene)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's mean real time per iteration for the ratio.
+// Keeps each benchmark's real time per iteration for the ratio: the median of
+// the repetitions when run with --benchmark_repetitions, else the one run.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration) m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            const std::string& name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                m_times[name] = run.GetAdjustedRealTime();
+                m_medians[name] = true;
+            } else if (run.run_type == Run::RT_Iteration && !m_medians[name]) {
+                m_times[name] = run.GetAdjustedRealTime();
+            }
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> m_times;
+    std::map<std::string, bool> m_medians;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "matrix4.h"
 #include "vector3.h"
 
 namespace KPHY {
@@ -38,7 +39,8 @@ public:
         float m_penetration;
     };
 
-    ConvexSolver(const BodyShape& a, const BodyShape& b) : m_a(a), m_b(b) {}
+    // The arrays are left uninitialized: every entry is written before it is read.
+    ConvexSolver(const BodyShape& a, const BodyShape& b);
     ConvexSolver(const ConvexSolver&) = delete;
     ConvexSolver& operator=(const ConvexSolver&) = delete;
 
@@ -55,9 +57,15 @@ public:
 
     const BodyShape& m_a;
     const BodyShape& m_b;
-    KMAT::Vector3 m_vertices[MAX_VERTICES];
-    KMAT::Vector3 m_supportA[MAX_VERTICES];
-    KMAT::Vector3 m_supportB[MAX_VERTICES];
+    union {
+        KMAT::Vector3 m_vertices[MAX_VERTICES];
+    };
+    union {
+        KMAT::Vector3 m_supportA[MAX_VERTICES];
+    };
+    union {
+        KMAT::Vector3 m_supportB[MAX_VERTICES];
+    };
     Face m_faces[MAX_FACES];
     HorizonEdge m_horizon[MAX_HORIZON];
     uint8_t m_visited[MAX_FACES];
@@ -68,6 +76,14 @@ public:
     int m_closestFace = 0;
 
 private:
+    // World transforms of A and B (body transform x local transform).
+    KMAT::Matrix4 m_transformA;
+    KMAT::Matrix4 m_transformB;
+    // FaceNormal of every face, kept from its creation.
+    union {
+        KMAT::Vector3 m_normals[MAX_FACES];
+    };
+
     bool EnclosesOrigin();
     bool Expand();
     // Marks the faces that see vertex p obsolete and collects the horizon; false

@@ -33,8 +33,7 @@ Vector3 ToShapeDirection(const KMAT::Matrix4& m, const Vector3& d) {
                    m(0, 2) * d.x + m(1, 2) * d.y + m(2, 2) * d.z);
 }
 
-Vector3 ShapeSupport(const BodyShape& shape, const Vector3& d) {
-    const KMAT::Matrix4 m = WorldTransform(shape);
+Vector3 ShapeSupport(const BodyShape& shape, const KMAT::Matrix4& m, const Vector3& d) {
     Vector3 local = ToShapeDirection(m, d);
     return m.TransformPoint(shape.m_shape->GetSupportPoint(local));
 }
@@ -43,15 +42,18 @@ bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y
 
 }  // namespace
 
+ConvexSolver::ConvexSolver(const BodyShape& a, const BodyShape& b)
+    : m_a(a), m_b(b), m_transformA(WorldTransform(a)), m_transformB(WorldTransform(b)) {}
+
 bool ConvexSolver::Support(Vector3 d, int slot) {
     // A sphere normalizes the direction; a zero one would give no point at all.
     if (d.LengthSquared() == 0.0f) d = Vector3(1.0f, 0.0f, 0.0f);
-    const Vector3 a = ShapeSupport(m_a, d);
-    const Vector3 b = ShapeSupport(m_b, -d);
+    const Vector3 a = ShapeSupport(m_a, m_transformA, d);
+    const Vector3 b = ShapeSupport(m_b, m_transformB, -d);
     const Vector3 w = a - b;
     if (slot == APPEND) {
         if (m_vertexCount >= MAX_VERTICES) return false;
-        if (w.Dot(FaceNormal(m_closestFace)) - m_closestDistance < TOLERANCE) return false;
+        if (w.Dot(m_normals[m_closestFace]) - m_closestDistance < TOLERANCE) return false;
         slot = m_vertexCount++;
     }
     m_vertices[slot] = w;
@@ -86,6 +88,7 @@ bool ConvexSolver::Solve(Result& result) {
         }
         face.m_obsolete = 0;
     }
+    for (int f = 0; f < 4; ++f) m_normals[f] = FaceNormal(f);
     m_faceCount = 4;
     m_vertexCount = 4;
     m_horizonCount = 0;
@@ -93,7 +96,7 @@ bool ConvexSolver::Solve(Result& result) {
 
     for (;;) {
         if (!FindClosestFace()) return false;
-        if (!Support(FaceNormal(m_closestFace), APPEND)) break;
+        if (!Support(m_normals[m_closestFace], APPEND)) break;
         if (!Expand()) return false;
     }
     return ContactFromClosestFace(result);
@@ -144,7 +147,7 @@ bool ConvexSolver::FindClosestFace() {
     float bestDistance = 0.0f;
     for (int f = 0; f < m_faceCount; ++f) {
         if (m_faces[f].m_obsolete) continue;
-        const Vector3 n = FaceNormal(f);
+        const Vector3& n = m_normals[f];
         if (n.LengthSquared() == 0.0f) return false;
         const float distance = m_vertices[m_faces[f].m_vertices[0]].Dot(n);
         if (best < 0 || distance < bestDistance) {
@@ -165,7 +168,7 @@ bool ConvexSolver::Flood(int face, const Vector3& p) {
     bool horizon[3];
     for (int e = 0; e < 3; ++e) {
         const int g = m_faces[face].m_adjacent[e];
-        horizon[e] = (p - m_vertices[m_faces[g].m_vertices[0]]).Dot(FaceNormal(g)) <= 0.0f;
+        horizon[e] = (p - m_vertices[m_faces[g].m_vertices[0]]).Dot(m_normals[g]) <= 0.0f;
         if (!horizon[e]) continue;
         if (m_horizonCount >= MAX_HORIZON) return false;
         m_horizon[m_horizonCount++] = {face, e};
@@ -191,6 +194,7 @@ bool ConvexSolver::Expand() {
         const int outside = old.m_adjacent[e];
         const int created = m_faceCount++;
         m_faces[created] = Face{{from, to, p}, {outside, -1, -1}, 0};
+        m_normals[created] = FaceNormal(created);
 
         // The outside face now borders the new face across the same edge (to -> from).
         Face& neighbour = m_faces[outside];
@@ -223,7 +227,7 @@ bool ConvexSolver::Expand() {
 bool ConvexSolver::ContactFromClosestFace(Result& result) const {
     const Face& face = m_faces[m_closestFace];
     const int i = face.m_vertices[0], j = face.m_vertices[1], k = face.m_vertices[2];
-    const Vector3 n = FaceNormal(m_closestFace);
+    const Vector3 n = m_normals[m_closestFace];
     const float d = m_closestDistance;
 
     const Vector3 e1 = m_vertices[j] - m_vertices[i];
