@@ -119,6 +119,36 @@ TEST_F(ConvexSolverTest, ConcentricShapesStillTouch) {
     EXPECT_TRUE(std::isfinite(First().m_contactPoint.x));
 }
 
+// Two spheres through the support mapping: a round difference makes the
+// polytope grow until it converges or reaches its fixed capacity, and nothing
+// is written past the arrays. Concentric spheres reach the capacity, which ends
+// the test without a contact.
+TEST_F(ConvexSolverTest, RoundShapesStayWithinTheFixedArrays) {
+    struct Case {
+        float m_offset;
+        bool m_touching;
+    };
+    const Case cases[] = {{0.0f, false}, {0.5f, true}, {1.5f, true}, {2.5f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_offset);
+        RigidBody* a = physicstest::SphereBody(World(), RigidBody::KIND_DYNAMIC, 1.0f, {0, 0, 0});
+        RigidBody* b = physicstest::SphereBody(World(), RigidBody::KIND_DYNAMIC, 1.0f, {c.m_offset, 0, 0});
+        KPHY::ConvexSolver solver(ShapeOf(*a), ShapeOf(*b));
+        KPHY::ConvexSolver::Result result;
+        ASSERT_EQ(solver.Solve(result), c.m_touching);
+        if (c.m_touching) {
+            EXPECT_NEAR(result.m_penetration, 2.0f - c.m_offset, 0.01f);
+            ExpectVec(result.m_normal, -1, 0, 0, 0.02f);
+        }
+        EXPECT_LE(solver.m_faceCount, KPHY::ConvexSolver::MAX_FACES);
+        if (c.m_offset == 0.0f) {
+            EXPECT_EQ(solver.m_faceCount, KPHY::ConvexSolver::MAX_FACES);
+        }
+        World().DestroyBody(a, true);
+        World().DestroyBody(b, true);
+    }
+}
+
 TEST_F(ConvexSolverTest, ZeroDirectionIsReplacedBeforeASphereNormalisesIt) {
     RigidBody* ball = physicstest::SphereBody(World(), RigidBody::KIND_DYNAMIC, 2.0f, {1, 1, 1});
     RigidBody* cube = Hull("cube", {0, 0, 0});
