@@ -81,6 +81,38 @@ TEST_F(DropScenarioTest, FramesOfSubStepsSettleTheSphereToo) {
     EXPECT_LT(ball->m_velocity.Length(), 1.0f);
 }
 
+// A tilted dynamic box lands on a static box corner first and turns flat:
+// box-box contacts with angular corrections.
+TEST_F(DropScenarioTest, TiltedBoxSettlesFlatOnABox) {
+    RigidBody* floor = physicstest::BoxBody(World(), RigidBody::KIND_LEVEL, {20, 20, 1}, {0, 0, -1});
+    RigidBody* crate = physicstest::BoxBody(World(), RigidBody::KIND_DYNAMIC, {1, 1, 1}, {0, 0, 6},
+                                            physicstest::AxisAngle({1, 1, 0}, 25));
+    crate->ComputeInertiaFromShapes();
+    crate->UpdateWorldInertia();
+    crate->m_acceleration = Vector3(0, 0, -200);
+    crate->m_friction = 0.5f;
+    floor->m_friction = 0.5f;
+
+    KPHY::StepHarness harness(World());
+    float lowest = crate->m_position.z;
+    for (int i = 0; i < 720; ++i) {
+        harness.SubStep(STEP);
+        lowest = std::min(lowest, crate->m_position.z);
+    }
+    EXPECT_GT(lowest, 0.8f);
+    EXPECT_NEAR(crate->m_position.z, 1.0f, 0.05f);
+    // Its up axis points up again: the box lies on a face.
+    const Vector3 up = crate->m_orientation.Rotate(Vector3(0, 0, 1));
+    const float flat = std::max({std::fabs(up.x), std::fabs(up.y), std::fabs(up.z)});
+    EXPECT_NEAR(flat, 1.0f, 0.01f);
+    // With one contact per pair and step the box keeps rocking on an edge of its
+    // lowest face: slowly, far below its landing speed of about 40, and without
+    // leaving the spot it landed on.
+    EXPECT_LT(crate->m_velocity.Length(), 2.0f);
+    EXPECT_LT(std::fabs(crate->m_position.x) + std::fabs(crate->m_position.y), 3.0f);
+    physicstest::ExpectVec(floor->m_position, 0, 0, -1);
+}
+
 // On a slope the contact normal is the tilted face's, so the ball is pushed
 // down the slope instead of resting where it landed.
 TEST_F(DropScenarioTest, SphereOnATiltedFaceMovesDownhill) {
