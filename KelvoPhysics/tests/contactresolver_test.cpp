@@ -153,18 +153,34 @@ TEST_F(ContactResolverTest, FrictionlessImpulseActsAlongTheNormalOnly) {
     ExpectVec(ball->m_angularVelocity, 0, 0, 0);
 }
 
-TEST_F(ContactResolverTest, FrictionSlowsSlidingAndSpinsTheBall) {
-    RigidBody* ball = Ball(0.0f, {3, 0, -4});
-    RigidBody* ground = Ground();
-    ball->m_friction = 0.1f;
-    ground->m_friction = 0.1f;
-    Touch(ball, ground, 0.0f);
-    World().ResolveContacts(DT);
-    EXPECT_NEAR(ball->m_velocity.z, 0.0f, 1e-4f);
-    // Sliding friction: the tangential impulse is mu times the normal one (4).
-    EXPECT_NEAR(ball->m_velocity.x, 3.0f - 0.1f * 4.0f, 1e-3f);
-    EXPECT_NEAR(ball->m_velocity.y, 0.0f, 1e-5f);
-    EXPECT_GT(ball->m_angularVelocity.y, 0.0f);
+// A ball of unit mass and inverse inertia 2 hits the ground at 4 while sliding:
+// fast sliding exceeds the friction cone and slides on with mu times the normal
+// impulse taken off; slow sliding is stopped at the contact point (the ball rolls).
+TEST_F(ContactResolverTest, FrictionSlidesOutsideTheConeAndSticksInsideIt) {
+    struct Case {
+        float m_slide;
+        float m_mu;
+        float m_leavingX;   // centre velocity
+        float m_spinY;      // angular velocity
+    };
+    const Case cases[] = {
+        {3.0f, 0.05f, 3.0f - 0.2f, 0.4f},              // tangential impulse 0.05 x 4
+        {0.5f, 0.5f, 0.5f - 0.5f / 3.0f, 1.0f / 3.0f},  // sticks: 1/3 of the slide goes into spin
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_slide);
+        RigidBody* ball = Ball(0.0f, {c.m_slide, 0, -4});
+        RigidBody* ground = Ground();
+        ball->m_friction = c.m_mu;
+        ground->m_friction = c.m_mu;
+        Touch(ball, ground, 0.0f);
+        World().ResolveContacts(DT);
+        ExpectVec(ball->m_velocity, c.m_leavingX, 0, 0, 1e-3f);
+        ExpectVec(ball->m_angularVelocity, 0, c.m_spinY, 0, 1e-3f);
+        World().m_contactResolver.m_contactCount = 0;
+        World().DestroyBody(ball, true);
+        World().DestroyBody(ground, true);
+    }
 }
 
 TEST_F(ContactResolverTest, WorstContactIsCorrectedFirstAndSharedBodiesUpdated) {
