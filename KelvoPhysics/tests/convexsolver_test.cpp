@@ -15,11 +15,21 @@ using KPHY::RigidBody;
 using physicstest::AxisAngle;
 using physicstest::ExpectVec;
 
+// A square without thickness: every face of a difference with it may be flat.
+KPHY::ShapeFile::Hull FlatHull() {
+    KPHY::ShapeFile::Hull hull;
+    hull.m_name = "flat";
+    hull.m_points = {{-1, -1, 0, 0}, {1, -1, 0, 0}, {1, 1, 0, 0}, {-1, 1, 0, 0}};
+    hull.m_triangles = {{0, 1, 2}, {0, 2, 3}, {0, 2, 1}, {0, 3, 2}};
+    return hull;
+}
+
 class ConvexSolverTest : public physicstest::WorldTest {
 protected:
     static void SetUpTestSuite() {
         MakeWorld({{"cube.kshp", physicstest::ShapeBytes({physicstest::BoxHull("cube", {0.5f, 0.5f, 0.5f})})},
                    {"slab.kshp", physicstest::ShapeBytes({physicstest::BoxHull("slab", {4, 4, 1})})},
+                   {"flat.kshp", physicstest::ShapeBytes({FlatHull()})},
                    // A hull whose centre is off its body's origin.
                    {"offset.kshp",
                     physicstest::ShapeBytes({physicstest::BoxHull("offset", {1, 1, 1}, {0, 0, 5})})}});
@@ -146,6 +156,37 @@ TEST_F(ConvexSolverTest, RoundShapesStayWithinTheFixedArrays) {
         }
         World().DestroyBody(a, true);
         World().DestroyBody(b, true);
+    }
+}
+
+// A hull without thickness: the difference is a flat-sided box, and contacts
+// stay finite with the square's normal.
+TEST_F(ConvexSolverTest, FlatHullAgainstACube) {
+    struct Case {
+        Vector3 m_offset;
+        float m_penetration;  // negative: apart
+    };
+    const Case cases[] = {{{0, 0, 0}, 0.5f}, {{0, 0, 0.3f}, 0.2f}, {{0.2f, 0.1f, -0.45f}, 0.05f}, {{3, 0, 0}, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_offset.z);
+        RigidBody* flat = Hull("flat", {0, 0, 0});
+        RigidBody* cube = Hull("cube", c.m_offset);
+        for (int order = 0; order < 2; ++order) {
+            SCOPED_TRACE(order);
+            const unsigned count = Collide(order ? *cube : *flat, order ? *flat : *cube);
+            if (c.m_penetration < 0.0f) {
+                EXPECT_EQ(count, 0u);
+                continue;
+            }
+            ASSERT_EQ(count, 1u);
+            const KPHY::Contact& contact = First();
+            EXPECT_TRUE(std::isfinite(contact.m_contactPoint.x) && std::isfinite(contact.m_contactPoint.y) &&
+                        std::isfinite(contact.m_contactPoint.z));
+            EXPECT_NEAR(std::fabs(contact.m_contactNormal.z), 1.0f, 1e-3f);
+            EXPECT_NEAR(contact.m_penetration, c.m_penetration, 1e-3f);
+        }
+        World().DestroyBody(flat, true);
+        World().DestroyBody(cube, true);
     }
 }
 
