@@ -253,6 +253,21 @@ TEST_F(SceneExportTest, BadCommandsFail) {
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 
+TEST_F(SceneExportTest, ExportedFileOpensAsAScene) {
+    // The FBX file written from the OBJ scene, named .mb, is a scene too.
+    ASSERT_TRUE(MFileIO::open(m_scene.c_str()));
+    const fbxfile::Document first = Export(ConverterSettings());
+    std::filesystem::copy_file(m_dir / "out/m_crate.fbx", m_dir / "scenes/again.mb");
+    const MStatus status = MFileIO::open((m_dir.Str() + "/scenes/again.mb").c_str());
+    ASSERT_TRUE(status) << status.errorString().asChar();
+    const fbxfile::Document second = Export(ConverterSettings());
+    ASSERT_EQ(second.roots.size(), first.roots.size());
+    EXPECT_EQ(second.roots[0].name, "crate");
+    EXPECT_EQ(second.upAxis, 2);
+    // Already Z up: not turned again.
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(second.roots[0].rotation[i], first.roots[0].rotation[i], 1e-4) << i;
+}
+
 TEST_F(SceneExportTest, FaultsForTheCallersTests) {
     MayaStandIn::FailCall("MFileIO::open");
     EXPECT_FALSE(MFileIO::open(m_scene.c_str()));
