@@ -56,13 +56,11 @@ bool AppendValue(std::string& out, const Value& value, int depth, std::string& e
 bool AppendRecord(std::string& out, const Record& record, int depth, std::string& error) {
     out.append(depth, '\t');
     out += record.name + ": ";
-    bool array = false;
     for (size_t i = 0; i < record.values.size(); ++i) {
         if (i) out += ", ";
         if (!AppendValue(out, record.values[i], depth, error)) return false;
-        array = array || record.values[i].IsArray();
     }
-    if (!record.children.empty() || (record.values.empty())) {
+    if (!record.children.empty() || record.values.empty()) {
         out += " {\n";
         for (const Record& child : record.children) {
             if (!AppendRecord(out, child, depth + 1, error)) return false;
@@ -71,7 +69,6 @@ bool AppendRecord(std::string& out, const Record& record, int depth, std::string
         out += "}";
     }
     out += "\n";
-    (void)array;
     return true;
 }
 
@@ -79,7 +76,7 @@ bool AppendRecord(std::string& out, const Record& record, int depth, std::string
 
 class Parser {
 public:
-    Parser(const char* data, size_t size) : m_p(data), m_end(data + size) {}
+    Parser(const char* data, size_t size) : m_start(data), m_p(data), m_end(data + size) {}
 
     bool Records(std::vector<Record>& out, int depth, bool nested) {
         for (;;) {
@@ -108,10 +105,9 @@ private:
     }
     int Line() const {
         int line = 1;
-        for (const char* p = m_begin(); p < m_p; ++p) line += *p == '\n';
+        for (const char* p = m_start; p < m_p; ++p) line += *p == '\n';
         return line;
     }
-    const char* m_begin() const { return m_start; }
 
     void Skip() {
         while (m_p < m_end) {
@@ -150,7 +146,7 @@ private:
         if (m_p < m_end && *m_p != '\n' && *m_p != '{' && *m_p != '}' && *m_p != ';' && !AtName()) {
             for (;;) {
                 Value value;
-                if (!OneValue(value, depth)) return false;
+                if (!OneValue(value)) return false;
                 record.values.push_back(std::move(value));
                 SkipInline();
                 if (m_p < m_end && *m_p == ',') {
@@ -178,10 +174,10 @@ private:
         }
     }
 
-    bool OneValue(Value& value, int depth) {
+    bool OneValue(Value& value) {
         if (m_p == m_end) return Fail("a value was expected");
         if (*m_p == '"') return Quoted(value);
-        if (*m_p == '*') return Array(value, depth);
+        if (*m_p == '*') return Array(value);
         if (*m_p == '-' || *m_p == '+' || *m_p == '.' || (*m_p >= '0' && *m_p <= '9')) return Number(value);
         if (NameChar(*m_p)) {
             // A bare word (such as T, Y, N): kept as text.
@@ -228,7 +224,7 @@ private:
     }
 
     // *N { a: v, v, ... }
-    bool Array(Value& value, int) {
+    bool Array(Value& value) {
         ++m_p;
         const char* start = m_p;
         while (m_p < m_end && *m_p >= '0' && *m_p <= '9') ++m_p;
@@ -287,9 +283,9 @@ private:
         return true;
     }
 
+    const char* m_start;
     const char* m_p;
     const char* m_end;
-    const char* m_start = m_p;
 };
 
 }  // namespace

@@ -86,24 +86,27 @@ private:
     }
 
     void Array(const Value& value) {
-        std::vector<uint8_t> raw;
-        size_t count = 0;
-        auto put = [&raw](const auto& v) {
-            const uint8_t* p = reinterpret_cast<const uint8_t*>(&v);
-            raw.insert(raw.end(), p, p + sizeof(v));
+        const bool real = value.type == 'f' || value.type == 'd';
+        const size_t count = real ? value.reals.size() : value.integers.size();
+        std::vector<uint8_t> raw(count * ElementSize(value.type));
+        auto fill = [&raw](const auto& source, auto tag) {
+            for (size_t i = 0; i < source.size(); ++i) {
+                const decltype(tag) v = static_cast<decltype(tag)>(source[i]);
+                std::memcpy(raw.data() + i * sizeof(v), &v, sizeof(v));
+            }
         };
         switch (value.type) {
-            case 'f': for (double v : value.reals) put(static_cast<float>(v)); count = value.reals.size(); break;
-            case 'd': for (double v : value.reals) put(v); count = value.reals.size(); break;
-            case 'i': for (int64_t v : value.integers) put(static_cast<int32_t>(v)); count = value.integers.size(); break;
-            case 'l': for (int64_t v : value.integers) put(v); count = value.integers.size(); break;
-            case 'b': for (int64_t v : value.integers) put(static_cast<uint8_t>(v)); count = value.integers.size(); break;
+            case 'f': fill(value.reals, float()); break;
+            case 'd': fill(value.reals, double()); break;
+            case 'i': fill(value.integers, int32_t()); break;
+            case 'l': fill(value.integers, int64_t()); break;
+            case 'b': fill(value.integers, uint8_t()); break;
         }
         U32(static_cast<uint32_t>(count));
         if (m_compress && raw.size() >= 128) {
             uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
             std::vector<uint8_t> packed(packedSize);
-            if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), Z_DEFAULT_COMPRESSION) ==
+            if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_SPEED) ==
                     Z_OK &&
                 packedSize < raw.size()) {
                 U32(1);

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "documentrecords.h"
 #include "record.h"
 #include "win32/nativepath.h"
@@ -19,12 +21,15 @@ bool WriteAll(const std::string& path, const void* data, size_t size, std::strin
         error = "cannot create \"" + path + "\": " + std::strerror(errno);
         return false;
     }
+    struct stat status;
+    const bool regular = fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode);
     const bool written = std::fwrite(data, 1, size, file) == size;
     const int writeErrno = errno;
     const bool closed = std::fclose(file) == 0;
     if (!written || !closed) {
         error = "cannot write \"" + path + "\": " + std::strerror(written ? errno : writeErrno);
-        std::remove(native.c_str());
+        // A cut-short file is removed; a device or pipe is left alone.
+        if (regular) std::remove(native.c_str());
         return false;
     }
     return true;

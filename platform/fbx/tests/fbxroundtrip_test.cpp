@@ -158,9 +158,10 @@ TEST(FbxFiles, WriteFailuresAreReported) {
     std::string error;
     EXPECT_FALSE(fbxfile::WriteBinaryFile(fbxtest::SampleScene(), (dir / "missing" / "x.fbx").string(), error));
     EXPECT_NE(error.find("cannot create"), std::string::npos) << error;
-    if (std::filesystem::exists("/dev/full")) {
+    if (std::filesystem::is_character_file("/dev/full")) {
         EXPECT_FALSE(fbxfile::WriteBinaryFile(fbxtest::SampleScene(), "/dev/full", error));
         EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+        EXPECT_TRUE(std::filesystem::is_character_file("/dev/full")) << "a device is never removed";
     }
     fbxfile::Document infinite = fbxtest::SampleScene();
     infinite.meshes[0].controlPoints[0][0] = 1.0 / 0.0;
