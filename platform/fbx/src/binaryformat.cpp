@@ -51,6 +51,8 @@ public:
     }
     void NullRecord() { m_out.insert(m_out.end(), m_wide ? 25 : 13, 0); }
 
+    bool m_tooLarge = false;  // an array or string longer than 32 bits can count
+
     void Record(const fbxfile::Record& record) {
         const size_t start = m_out.size();
         const size_t width = m_wide ? 8 : 4;
@@ -80,7 +82,15 @@ private:
             case 'L': { const int64_t v = value.integer; Raw(&v, 8); break; }
             case 'F': { const float v = static_cast<float>(value.real); Raw(&v, 4); break; }
             case 'D': Raw(&value.real, 8); break;
-            case 'S': case 'R': U32(static_cast<uint32_t>(value.text.size())); Raw(value.text.data(), value.text.size()); break;
+            case 'S': case 'R':
+                if (value.text.size() > UINT32_MAX) {
+                    m_tooLarge = true;
+                    U32(0);
+                    break;
+                }
+                U32(static_cast<uint32_t>(value.text.size()));
+                Raw(value.text.data(), value.text.size());
+                break;
             default: Array(value); break;
         }
     }
@@ -88,6 +98,11 @@ private:
     void Array(const Value& value) {
         const bool real = value.type == 'f' || value.type == 'd';
         const size_t count = real ? value.reals.size() : value.integers.size();
+        if (count * ElementSize(value.type) > UINT32_MAX) {
+            m_tooLarge = true;
+            U32(0), U32(0), U32(0);
+            return;
+        }
         std::vector<uint8_t> raw(count * ElementSize(value.type));
         auto fill = [&raw](const auto& source, auto tag) {
             for (size_t i = 0; i < source.size(); ++i) {
@@ -280,8 +295,8 @@ bool IsBinary(const uint8_t* data, size_t size) {
     return size >= sizeof(kMagic) && std::memcmp(data, kMagic, sizeof(kMagic)) == 0;
 }
 
-void EncodeBinaryRecords(const std::vector<Record>& records, uint32_t version, bool compress,
-                         std::vector<uint8_t>& out) {
+bool EncodeBinaryRecords(const std::vector<Record>& records, uint32_t version, bool compress,
+                         std::vector<uint8_t>& out, std::string& error) {
     out.clear();
     Writer writer(out, version >= 7500, compress);
     writer.Raw(kMagic, sizeof(kMagic));
@@ -300,6 +315,12 @@ void EncodeBinaryRecords(const std::vector<Record>& records, uint32_t version, b
     writer.U32(version);
     out.insert(out.end(), 120, 0);
     writer.Raw(kFooter, 16);
+    if (writer.m_tooLarge || (version < 7500 && out.size() > UINT32_MAX)) {
+        out.clear();
+        error = "the scene is too large for a binary FBX " + std::to_string(version) + " file";
+        return false;
+    }
+    return true;
 }
 
 bool DecodeBinaryRecords(const uint8_t* data, size_t size, std::vector<Record>& records, uint32_t& version,

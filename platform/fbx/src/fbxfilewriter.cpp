@@ -46,8 +46,8 @@ bool EncodeBinary(const Document& document, std::vector<uint8_t>& out, std::stri
         error = "cannot write binary FBX version " + std::to_string(options.version);
         return false;
     }
-    EncodeBinaryRecords(ToRecords(document, true, options.version), options.version, options.compressArrays, out);
-    return true;
+    return EncodeBinaryRecords(ToRecords(document, true, options.version), options.version, options.compressArrays, out,
+                               error);
 }
 
 bool EncodeAscii(const Document& document, std::string& out, std::string& error) {

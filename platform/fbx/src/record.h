@@ -60,8 +60,9 @@ struct Record {
 inline constexpr int kMaxRecordDepth = 64;
 
 // Binary: version 7000..7999 (7500 and later with 64-bit record offsets).
-void EncodeBinaryRecords(const std::vector<Record>& records, uint32_t version, bool compress,
-                         std::vector<uint8_t>& out);
+// False when the data does not fit the format (offsets or array lengths past 32 bits).
+bool EncodeBinaryRecords(const std::vector<Record>& records, uint32_t version, bool compress,
+                         std::vector<uint8_t>& out, std::string& error);
 bool DecodeBinaryRecords(const uint8_t* data, size_t size, std::vector<Record>& records, uint32_t& version,
                          std::string& error);
 bool IsBinary(const uint8_t* data, size_t size);
