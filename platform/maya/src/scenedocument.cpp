@@ -114,7 +114,8 @@ public:
         fbxfile::Node node;
         node.name = source.mName.C_Str();
         Decompose(parentTurn * FromAssimp(source.mTransformation), node);
-        if (source.mNumMeshes > 0) node.mesh = BuildMesh(source, node.materials);
+        if (source.mNumMeshes > 0)
+            node.mesh = BuildMesh(source.mName.C_Str(), source.mMeshes, source.mNumMeshes, node.materials);
         for (unsigned i = 0; i < source.mNumChildren; ++i) {
             if (source.mChildren[i]) node.children.push_back(BuildNode(*source.mChildren[i], Matrix()));
         }
@@ -123,12 +124,11 @@ public:
 
     fbxfile::Document& Document() { return m_document; }
 
-private:
-    int BuildMesh(const aiNode& source, std::vector<int>& slots) {
+    // One FBX mesh of the scene's meshes; the node's material slots are added.
+    int BuildMesh(const std::string& nodeName, const unsigned* indices, unsigned count, std::vector<int>& slots) {
         std::vector<const aiMesh*> meshes;
-        for (unsigned i = 0; i < source.mNumMeshes; ++i) {
-            if (source.mMeshes[i] < m_scene.mNumMeshes && m_scene.mMeshes[source.mMeshes[i]])
-                meshes.push_back(m_scene.mMeshes[source.mMeshes[i]]);
+        for (unsigned i = 0; i < count; ++i) {
+            if (indices[i] < m_scene.mNumMeshes && m_scene.mMeshes[indices[i]]) meshes.push_back(m_scene.mMeshes[indices[i]]);
         }
         bool hasNormals = false, hasTangents = false;
         unsigned uvChannels = 0;
@@ -140,7 +140,7 @@ private:
         }
 
         fbxfile::Mesh out;
-        out.name = meshes.empty() ? source.mName.C_Str() : meshes.front()->mName.C_Str();
+        out.name = meshes.empty() || meshes.front()->mName.length == 0 ? nodeName : meshes.front()->mName.C_Str();
         fbxfile::LayerElement<FbxVector4> normals, tangents, binormals;
         std::vector<fbxfile::LayerElement<FbxVector2>> uvs(uvChannels);
         for (unsigned c = 0; c < uvChannels; ++c) {
@@ -200,6 +200,8 @@ private:
         m_document.meshes.push_back(std::move(out));
         return static_cast<int>(m_document.meshes.size()) - 1;
     }
+
+private:
 
     static FbxVector4 Vector(const aiVector3D* values, unsigned v) {
         if (!values) return FbxVector4(0.0, 0.0, 0.0, 0.0);
@@ -262,14 +264,23 @@ private:
 
 }  // namespace
 
-fbxfile::Document BuildDocument(const aiScene& scene, int upAxis, const std::string& sceneFolder) {
+fbxfile::Document BuildDocument(const aiScene& scene, int upAxis, const std::string& sceneFolder,
+                                const std::string& rootMeshName) {
     Builder builder(scene, sceneFolder);
     fbxfile::Document& document = builder.Document();
     document.upAxis = upAxis;
     if (!scene.mRootNode) return std::move(document);
-    const Matrix top = UpAxisTurn(scene, upAxis) * FromAssimp(scene.mRootNode->mTransformation);
-    for (unsigned i = 0; i < scene.mRootNode->mNumChildren; ++i) {
-        if (scene.mRootNode->mChildren[i]) document.roots.push_back(builder.BuildNode(*scene.mRootNode->mChildren[i], top));
+    const aiNode& root = *scene.mRootNode;
+    const Matrix top = UpAxisTurn(scene, upAxis) * FromAssimp(root.mTransformation);
+    if (root.mNumMeshes > 0) {
+        fbxfile::Node node;
+        node.name = rootMeshName;
+        Decompose(top, node);
+        node.mesh = builder.BuildMesh(rootMeshName, root.mMeshes, root.mNumMeshes, node.materials);
+        document.roots.push_back(std::move(node));
+    }
+    for (unsigned i = 0; i < root.mNumChildren; ++i) {
+        if (root.mChildren[i]) document.roots.push_back(builder.BuildNode(*root.mChildren[i], top));
     }
     return std::move(document);
 }

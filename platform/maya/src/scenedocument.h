@@ -18,6 +18,9 @@ namespace MayaStandIn {
 // coordinate channel as UV set "map1", "map2", ... by polygon vertex with
 // index to direct, and the material of each polygon. Texture file names come
 // out absolute, relative ones taken from sceneFolder, with '/' separators.
-fbxfile::Document BuildDocument(const aiScene& scene, int upAxis, const std::string& sceneFolder);
+// Meshes on the root itself (formats without a hierarchy) go into a first
+// top-level node named rootMeshName.
+fbxfile::Document BuildDocument(const aiScene& scene, int upAxis, const std::string& sceneFolder,
+                                const std::string& rootMeshName);
 
 }  // namespace MayaStandIn

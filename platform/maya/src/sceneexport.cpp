@@ -31,8 +31,9 @@ bool ExportScene(const State& state, const std::string& fbxPath, std::string& er
             reader.Read(native, PostProcessingOf(state.m_export), state.m_export.m_scaleFactor, error);
         if (!scene) return false;
         std::error_code ignored;
-        const std::string folder = std::filesystem::absolute(native, ignored).parent_path().generic_string();
-        document = BuildDocument(*scene, state.m_export.m_upAxis, folder);
+        const std::filesystem::path file = std::filesystem::absolute(native, ignored);
+        document = BuildDocument(*scene, state.m_export.m_upAxis, file.parent_path().generic_string(),
+                                 file.stem().string());
     }
     if (!fbxfile::WriteBinaryFile(document, fbxPath, error)) return false;
     if (state.m_damageExports) {

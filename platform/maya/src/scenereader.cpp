@@ -43,6 +43,9 @@ const aiScene* SceneReader::Read(const std::string& nativePath, unsigned flags, 
     }
     m_importer = std::make_unique<Assimp::Importer>();
     m_importer->SetPropertyFloat(AI_CONFIG_GLOBAL_SCALE_FACTOR_KEY, static_cast<float>(scaleFactor));
+    // One node per authored node: pivots and pre-rotations folded into its
+    // transform instead of helper nodes.
+    m_importer->SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
     auto* io = new ContentIOSystem(nativePath);
     const std::string alias = io->Alias();
     m_importer->SetIOHandler(io);  // the importer owns it

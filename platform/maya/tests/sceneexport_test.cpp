@@ -268,6 +268,23 @@ TEST_F(SceneExportTest, ExportedFileOpensAsAScene) {
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(second.roots[0].rotation[i], first.roots[0].rotation[i], 1e-4) << i;
 }
 
+TEST_F(SceneExportTest, MeshesOnTheRootGetANodeOfTheirOwn) {
+    // A PLY scene has no hierarchy: its mesh hangs on the root.
+    const std::string ply = m_dir.Write("scenes/m_ramp.mb",
+                                        "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\n"
+                                        "property float y\nproperty float z\nelement face 1\n"
+                                        "property list uchar int vertex_indices\nend_header\n"
+                                        "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n")
+                                .string();
+    const MStatus status = MFileIO::open(ply.c_str());
+    ASSERT_TRUE(status) << status.errorString().asChar();
+    const fbxfile::Document document = Export(ConverterSettings());
+    ASSERT_EQ(document.roots.size(), 1u);
+    EXPECT_EQ(document.roots[0].name, "m_ramp");
+    ASSERT_GE(document.roots[0].mesh, 0);
+    EXPECT_EQ(document.meshes[document.roots[0].mesh].polygonSizes, (std::vector<int>{3}));
+}
+
 TEST_F(SceneExportTest, FaultsForTheCallersTests) {
     MayaStandIn::FailCall("MFileIO::open");
     EXPECT_FALSE(MFileIO::open(m_scene.c_str()));
