@@ -61,7 +61,7 @@ TEST_F(MayaStandInTest, InitializeNeedsTheInstallationFolder) {
 TEST_F(MayaStandInTest, CommandsAndFaults) {
     EXPECT_FALSE(MGlobal::executeCommand("loadPlugin fbxmaya.mll;")) << "before initialize";
     ASSERT_TRUE(MLibrary::initialize("program"));
-    EXPECT_FALSE(MGlobal::executeCommand("FBXExportUpAxis Z")) << "unknown until the export exists";
+    EXPECT_FALSE(MGlobal::executeCommand("FBXExportUpAxis Z")) << "export commands need the plug-in";
     EXPECT_FALSE(MGlobal::executeCommand("loadPlugin other.mll;"));
     EXPECT_FALSE(MayaStandIn::IsPluginLoaded());
     EXPECT_TRUE(MGlobal::executeCommand("loadPlugin fbxmaya.mll;", false, false));

@@ -266,6 +266,10 @@ TEST_F(SceneExportTest, ExportedFileOpensAsAScene) {
     EXPECT_EQ(second.upAxis, 2);
     // Already Z up: not turned again.
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(second.roots[0].rotation[i], first.roots[0].rotation[i], 1e-4) << i;
+    // Back to Y up: the turn is undone.
+    const fbxfile::Document third = Export({"FBXExportUpAxis y"});
+    EXPECT_EQ(third.upAxis, 1);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(third.roots[0].rotation[i], 0.0, 1e-4) << i;
 }
 
 TEST_F(SceneExportTest, MeshesOnTheRootGetANodeOfTheirOwn) {
