@@ -346,3 +346,106 @@ TEST(FbxReader, ImporterReportsWhyAFileCannotBeRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// A binary file put together by hand, with the value types our writer does
+// not use: 16-bit and bool scalars, floats, 64-bit and bool arrays.
+struct HandRecord {
+    std::string name;
+    std::vector<std::string> properties;  // each: type byte and data
+    std::vector<HandRecord> children;
+};
+
+template <class T>
+std::string Bytes(char type, const T& v) {
+    std::string out(1, type);
+    out.append(reinterpret_cast<const char*>(&v), sizeof(v));
+    return out;
+}
+std::string Str(const std::string& s) {
+    const uint32_t length = uint32_t(s.size());
+    return Bytes('S', length) + s;
+}
+template <class T>
+std::string RawArray(char type, const std::vector<T>& values) {
+    const uint32_t header[3] = {uint32_t(values.size()), 0, uint32_t(values.size() * sizeof(T))};
+    std::string out(1, type);
+    out.append(reinterpret_cast<const char*>(header), sizeof(header));
+    out.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
+    return out;
+}
+
+std::string Serialize(const HandRecord& r, size_t at) {
+    std::string properties;
+    for (const std::string& p : r.properties) properties += p;
+    const std::string body = char(r.name.size()) + r.name + properties;
+    std::string children;
+    for (const HandRecord& child : r.children) children += Serialize(child, at + 12 + body.size() + children.size());
+    if (!r.children.empty() || r.properties.empty()) children += std::string(13, '\0');
+    const uint32_t header[3] = {uint32_t(at + 12 + body.size() + children.size()), uint32_t(r.properties.size()),
+                                uint32_t(properties.size())};
+    return std::string(reinterpret_cast<const char*>(header), 12) + body + children;
+}
+
+std::string HandFile(const std::vector<HandRecord>& records) {
+    std::string out("Kaydara FBX Binary  \0\x1a\0", 23);
+    const uint32_t version = 7300;
+    out.append(reinterpret_cast<const char*>(&version), 4);
+    for (const HandRecord& r : records) out += Serialize(r, out.size());
+    return out + std::string(13, '\0');
+}
+
+TEST(FbxReader, BinaryValueTypesOfOtherWriters) {
+    auto p = [](const char* name, std::vector<std::string> values) {
+        HandRecord r{"P", {Str(name), Str(""), Str(""), Str("A")}, {}};
+        for (std::string& v : values) r.properties.push_back(std::move(v));
+        return r;
+    };
+    const HandRecord model{"Model",
+                           {Bytes('L', int64_t(10)), Str(std::string("box\0\1Model", 10)), Str("Mesh")},
+                           {{"Properties70",
+                             {},
+                             {p("Lcl Translation", {Bytes('F', 1.5f), Bytes('Y', int16_t(-2)), Bytes('I', int32_t(3))}),
+                              p("RotationActive", {Bytes('C', uint8_t(1))}),
+                              p("PreRotation", {Bytes('D', 90.0), Bytes('L', int64_t(0)), Bytes('D', 0.0)})}}}};
+    const HandRecord geometry{
+        "Geometry",
+        {Bytes('L', int64_t(20)), Str(std::string("\0\1Geometry", 10)), Str("Mesh")},
+        {{"Vertices", {RawArray('f', std::vector<float>{0, 0, 0, 1, 0, 0, 0, 1, 0})}, {}},
+         {"PolygonVertexIndex", {RawArray('l', std::vector<int64_t>{0, 1, -3})}, {}},
+         {"LayerElementMaterial",
+          {Bytes('I', int32_t(0))},
+          {{"MappingInformationType", {Str("AllSame")}, {}},
+           {"Materials", {RawArray('b', std::vector<uint8_t>{1})}, {}}}}}};
+    const std::string file =
+        HandFile({{"FBXHeaderExtension", {}, {{"FBXVersion", {Bytes('I', int32_t(7300))}, {}}}},
+                  {"Objects", {}, {model, geometry}},
+                  {"Connections",
+                   {},
+                   {{"C", {Str("OO"), Bytes('L', int64_t(10)), Bytes('L', int64_t(0))}, {}},
+                    {"C", {Str("OO"), Bytes('L', int64_t(20)), Bytes('L', int64_t(10))}, {}}}}});
+    fbxfile::Document doc;
+    std::string error;
+    ASSERT_TRUE(fbxfile::Decode(file, doc, error)) << error;
+    ASSERT_EQ(doc.roots.size(), 1u);
+    EXPECT_EQ(doc.roots[0].name, "box");
+    EXPECT_EQ(doc.roots[0].translation, FbxDouble3(1.5, -2, 3));
+    EXPECT_EQ(doc.roots[0].preRotation, FbxDouble3(90, 0, 0));
+    ASSERT_EQ(doc.roots[0].mesh, 0);
+    const fbxfile::Mesh& mesh = doc.meshes[0];
+    EXPECT_EQ(mesh.name, "");
+    EXPECT_EQ(mesh.controlPoints[1], FbxVector4(1, 0, 0, 1));
+    EXPECT_EQ(mesh.polygonSizes, std::vector<int>{3});
+    EXPECT_EQ(mesh.polygonVertices, (std::vector<int>{0, 1, 2}));
+    ASSERT_EQ(mesh.materials.size(), 1u);
+    EXPECT_EQ(mesh.materials[0].mapping, FbxLayerElement::eAllSame);
+    EXPECT_EQ(mesh.materials[0].index, std::vector<int>{1});
+
+    // The same file cut anywhere is refused.
+    for (size_t size = 0; size < file.size(); ++size) {
+        ASSERT_FALSE(fbxfile::Decode(file.substr(0, size), doc, error)) << size;
+    }
+}
+
+}  // namespace

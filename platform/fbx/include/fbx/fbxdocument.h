@@ -1,11 +1,12 @@
 #pragma once
 // The content of an FBX file as plain data: what our writer writes, what our
-// reader returns, and what an SDK scene is built from (fbxfile::FillScene).
+// reader returns, and what an SDK scene is built from (FbxScene::Fill).
 //
 // Structure stands for the file's connections: a node's children and material
 // slots are in connection order, a mesh or material is shared by index.
 // Layer element i of each kind (normals[i], uvs[i], ...) belongs to layer i.
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 

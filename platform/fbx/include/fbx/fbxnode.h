@@ -15,7 +15,7 @@ class FbxNode : public FbxObject {
 public:
     enum EPivotSet { eSourcePivot, eDestinationPivot };
 
-    FbxNode(const std::string& name) : FbxObject(nullptr, name, true) {}
+    explicit FbxNode(const std::string& name) : FbxObject(nullptr, name, true) {}
 
     FbxMesh* GetMesh() const { return m_mesh; }
     FbxNode* GetParent() const { return m_parent; }

@@ -6,5 +6,5 @@
 
 class FbxTexture : public FbxObject {
 public:
-    FbxTexture(const std::string& name) : FbxObject(nullptr, name, true) {}
+    explicit FbxTexture(const std::string& name) : FbxObject(nullptr, name, true) {}
 };
