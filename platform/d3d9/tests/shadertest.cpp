@@ -201,6 +201,21 @@ TEST_F(ShaderTest, MessagesOnlyWhenTheCompilerHasSomethingToSay) {
                                                   messages.Out(), nullptr)));
 }
 
+TEST_F(ShaderTest, ShaderFilesAreFoundByWideWindowsPaths) {
+    // The name holds a character beyond 16 bits ("\U0001F3CE" in UTF-8).
+    m_files.Write("Shaders/Fill\xF0\x9F\x8F\x8E.psh", kConstantPS);
+    std::string root = m_files.Str();
+    std::wstring path(root.begin(), root.end());
+    path += L"\\shaders\\FILL\U0001F3CE.PSH";
+    Ref<ID3DXBuffer> code;
+    Ref<ID3DXBuffer> messages;
+    EXPECT_EQ(D3DXCompileShaderFromFileW(path.c_str(), nullptr, nullptr, "main", "ps_3_0", 0, code.Out(),
+                                         messages.Out(), nullptr),
+              D3D_OK);
+    EXPECT_TRUE(code);
+    EXPECT_FALSE(messages);
+}
+
 TEST_F(ShaderTest, WarningsOfASuccessfulCompileStillComeBack) {
     Ref<ID3DXBuffer> code;
     std::string log;
