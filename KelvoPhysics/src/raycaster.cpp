@@ -247,10 +247,12 @@ void RayCaster::RayVsMesh(const Ray& ray, BodyShape& shape) {
     float enter = 0.0f, exit = 1.0f;
     KMAT::Vector3 entryNormal(1.0f, 0.0f, 0.0f);
     float nearest = FLT_MAX;
+    bool bounded = false;
     for (int t = 0; t < int(mesh.m_triangles.size()); ++t) {
         const KMAT::Vector3 faceNormal = mesh.GetTriangleNormal(t);
         // A face without area bounds nothing.
         if (faceNormal.LengthSquared() == 0.0f) continue;
+        bounded = true;
         const KMAT::Vector3 n = m.TransformDirection(faceNormal);
         const KMAT::Vector3 q = m.TransformPoint(mesh.m_points[mesh.m_triangles[t][0]].XYZ());
         const float den = n.Dot(s);
@@ -272,6 +274,8 @@ void RayCaster::RayVsMesh(const Ray& ray, BodyShape& shape) {
             if (exit - enter < MESH_MIN_GAP) return;
         }
     }
+    // A hull without a face of any area has no surface to meet.
+    if (!bounded) return;
     const KMAT::Vector3 point = ray.m_origin + s * enter;
     entryNormal.Normalize();
     AddHit(shape.m_body, point, entryNormal, (point - ray.m_origin).Length());

@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "physicstest.h"
+#include "shapemesh.h"
 
 namespace {
 
@@ -112,6 +114,30 @@ TEST_F(RayCastTest, MeshHitsAndRayStartingInsideTakesTheNearestFace) {
     EXPECT_EQ(Cast(Vector3(0, 0, 0), Vector3(1, 0, 0), 250), nullptr);
     EXPECT_EQ(Cast(Vector3(0, 0, 11), Vector3(1, 0, 0), 1000), nullptr);
     EXPECT_EQ(Cast(Vector3(0, 0, 0), Vector3(-1, 0, 0), 1000), nullptr);
+}
+
+// Hulls from a file may hold points but no face of any area: nothing bounds the
+// ray, so there is no surface to hit (not a hit at the ray's origin).
+TEST_F(RayCastTest, HullWithoutFacesIsNeverHit) {
+    struct Case {
+        const char* name;
+        std::vector<KPHY::ShapeTriangle> triangles;
+    } cases[] = {{"no triangles", {}}, {"collinear triangle only", {{0, 1, 2}}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* mesh = new KPHY::ShapeMesh();
+        for (float x : {0.0f, 1.0f, 2.0f}) mesh->m_points.push_back(KMAT::Vector4(x, 0, 0, 0));
+        mesh->m_triangles = c.triangles;
+        mesh->Finalize();
+        World().m_shapeLibrary.AddShape("faceless", mesh);
+        RigidBody* body = World().AllocateBody(RigidBody::KIND_LEVEL);
+        ASSERT_NE(World().AttachShape(*body, mesh), nullptr);
+        physicstest::Place(*body, Vector3(500, 0, 0));
+
+        EXPECT_EQ(Cast(Vector3(0, 0, 300), Vector3(1, 0, 0), 1000), nullptr);
+        EXPECT_EQ(Cast(Vector3(501, 0, 0), Vector3(0, 0, -1), 1000), nullptr);
+        World().DestroyBody(body, true);
+    }
 }
 
 TEST_F(RayCastTest, RotatedMeshTurnsItsFaceNormals) {
