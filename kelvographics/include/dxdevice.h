@@ -69,6 +69,9 @@ public:
     // True once after the cache was reset (its values no longer match the
     // Direct3D device): the next Apply must send everything.
     bool TakeRenderStateUnknown();
+    // The Direct3D device may no longer hold the cached state (an Apply that
+    // failed part-way): the next Apply sends everything.
+    void MarkRenderStateUnknown() { m_renderStateUnknown = true; }
     void ResetRenderStateCache();
 
     // iDevice.

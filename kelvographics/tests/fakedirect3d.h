@@ -24,6 +24,8 @@ struct FakeDirect3DState {
     D3DPRESENT_PARAMETERS createParameters = {};
     D3DPRESENT_PARAMETERS resetParameters = {};
     std::vector<std::pair<DWORD, DWORD>> renderStates;
+    // The SetRenderState call of this number (counted from 1) fails once; 0: none.
+    int failingRenderState = 0;
     int liveObjects = 0;
 
     int Count(const std::string& call) const {
@@ -110,6 +112,9 @@ public:
     HRESULT SetTexture(DWORD, IDirect3DBaseTexture9*) override { return D3D_OK; }
     HRESULT SetSamplerState(DWORD, D3DSAMPLERSTATETYPE, DWORD) override { return D3D_OK; }
     HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override {
+        if (g_fake->failingRenderState > 0 && --g_fake->failingRenderState == 0) {
+            return D3DERR_INVALIDCALL;
+        }
         g_fake->renderStates.emplace_back(static_cast<DWORD>(state), value);
         return D3D_OK;
     }

@@ -70,4 +70,23 @@ TEST_F(RenderStateCacheTest, EveryResetForcesTheNextApply) {
     EXPECT_EQ(Apply(state).size(), kEveryRenderState);
 }
 
+TEST_F(RenderStateCacheTest, AnApplyThatFailsPartWayForcesTheNext) {
+    RenderState state;
+    Apply(state);
+    RenderState twoSided = state;
+    twoSided.cullMode = 1;  // D3DCULL_NONE
+    twoSided.alphaBlending = true;
+    {
+        testsupport::CaptureStderr debug;
+        m_fake.failingRenderState = 2;
+        EXPECT_EQ(twoSided.Apply(m_device), KelvoGFX::GR_FAILED);
+        EXPECT_EQ(debug.Text(), "Internal Failure! HR: " + std::to_string(unsigned(D3DERR_INVALIDCALL)) + "\n");
+    }
+    // The cull mode reached the device, blending did not; the cache still
+    // holds the old state, so everything is sent again.
+    EXPECT_EQ(*m_device->GetRenderStateCache(), state);
+    EXPECT_EQ(Apply(state).size(), kEveryRenderState);
+    EXPECT_TRUE(Apply(state).empty());
+}
+
 }  // namespace

@@ -20,7 +20,7 @@ GRESULT RenderState::Apply(DXDevice* device, bool force) const {
         return GR_FAILED;
     }
     IDirect3DDevice9* d3d = device->GetD3DDevice();
-    // The marker is cleared by every call, whatever its outcome.
+    // The marker is taken here; a failure below sets it again.
     if (device->TakeRenderStateUnknown()) {
         force = true;
     }
@@ -63,6 +63,8 @@ GRESULT RenderState::Apply(DXDevice* device, bool force) const {
             HRESULT hr = d3d->SetRenderState(entry.state, entry.value);
             if (FAILED(hr)) {
                 ReportDirect3DFailure(hr);
+                // The states sent before this one have changed the device.
+                device->MarkRenderStateUnknown();
                 return GR_FAILED;
             }
         }
