@@ -347,6 +347,25 @@ TEST_F(XmlSerializerTest, MissingOrBrokenDocumentReadsAsEmpty) {
     }
 }
 
+TEST_F(XmlSerializerTest, TextOutsideUtf8ReadsBackByteForByte) {
+    // A byte that opens a UTF-8 sequence right before the end tag would swallow
+    // the markup; the document must still load, with every other value.
+    for (const std::string& text : {std::string("caf\xE9"), std::string("\xC3"), std::string("M\xFC" "ller \xE9t\xE9"),
+                                    std::string("na\xC3\xAFve \xE2\x9C\x93")}) {
+        SCOPED_TRACE(text);
+        xmltest::Record written;
+        written.m_text = text;
+        written.m_names = {text, "after"};
+        written.m_mask = 9;
+        Write("Bytes", written);
+        xmltest::Record read;
+        Read("Bytes", read);
+        EXPECT_EQ(read.m_text, text);
+        EXPECT_EQ(read.m_names, written.m_names);
+        EXPECT_EQ(read.m_mask, 9u);
+    }
+}
+
 TEST_F(XmlSerializerTest, SaveCreatesMissingFoldersAndReportsFailure) {
     const std::string nested = m_dir.Str() + "\\Resources\\Levels\\";
     XMLSerializer document(nested, "Hangar", false);

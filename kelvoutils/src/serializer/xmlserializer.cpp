@@ -255,7 +255,15 @@ XMLSerializer::XMLSerializer(const std::string& folder, const std::string& name,
     if (loading) {
         TiXmlNode* root = nullptr;
         if (std::FILE* file = std::fopen(win32::ToNativePath(GetFileName()).c_str(), "rb")) {
-            if (LoadFile(file))
+            bool loaded = LoadFile(file);
+            if (!loaded) {
+                // A string in a single-byte code page (e.g. "caf\xE9") is read
+                // as the lead byte of a UTF-8 sequence that swallows the markup
+                // after it; such a document is read again byte for byte.
+                std::rewind(file);
+                loaded = LoadFile(file, TIXML_ENCODING_LEGACY);
+            }
+            if (loaded)
                 root = RootElement();
             else
                 Clear();
