@@ -214,7 +214,22 @@ TEST_F(KelvoWindowTest, FailuresAreReportedAndLeaveNoHandle) {
         delete window;
         EXPECT_EQ(out.Text(), "Failed to destroy window! Error code: 1400\n");
     }
-    UnregisterClassW(L"Tamsel", nullptr);
+    // The class stays with the one who registered it.
+    EXPECT_TRUE(UnregisterClassW(L"Tamsel", nullptr));
+
+    // A window that cannot be made (no client area) reports the error code.
+    {
+        testsupport::CaptureStderr err;
+        EXPECT_TRUE(KelvoWindow::Create(false, 0, 480));
+        EXPECT_EQ(err.Text(), "hWnd: 87");
+    }
+    EXPECT_EQ(KelvoWindow::Get()->GetHandle(), nullptr);
+    {
+        testsupport::CaptureStdout quiet;
+        delete KelvoWindow::Get();
+    }
+    // That window had registered the class and takes it away with it.
+    EXPECT_FALSE(UnregisterClassW(L"Tamsel", nullptr));
 }
 
 // The instance is process-wide: the three cases run in this order.

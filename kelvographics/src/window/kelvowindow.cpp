@@ -18,6 +18,13 @@ constexpr int kSystemColourBrush = 5;
 HINSTANCE KelvoWindow::s_instance = nullptr;
 KelvoWindow* KelvoWindow::s_window = nullptr;
 
+namespace {
+
+// Set while this program's registration of the class stands.
+bool g_classRegistered = false;
+
+}  // namespace
+
 void KelvoWindow::SetApplicationInstance(HINSTANCE instance) {
     if (s_instance == nullptr) {
         s_instance = instance;
@@ -55,6 +62,7 @@ KelvoWindow::KelvoWindow(bool fullscreen, int width, int height)
         std::fprintf(stderr, "Error: Could not set window style! Code: %u", static_cast<unsigned>(GetLastError()));
         return;
     }
+    g_classRegistered = true;
     if (fullscreen) {
         m_handle = CreateWindowExW(0, kClassName, kTitle, kFullscreenStyle, 0, 0, width, height, nullptr, nullptr,
                                    s_instance, nullptr);
@@ -79,8 +87,12 @@ KelvoWindow::~KelvoWindow() {
         std::printf("Failed to destroy window! Error code: %u\n", static_cast<unsigned>(GetLastError()));
     }
     std::fflush(stdout);
-    // The class goes with the window, so that a later Create can register it again.
-    UnregisterClassW(kClassName, s_instance);
+    // The class goes with the window, so that a later Create can register it
+    // again; a class this window failed to register is not ours to remove.
+    if (g_classRegistered) {
+        UnregisterClassW(kClassName, s_instance);
+        g_classRegistered = false;
+    }
     if (s_window == this) {
         s_window = nullptr;
     }
