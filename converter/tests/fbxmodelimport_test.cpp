@@ -374,12 +374,20 @@ TEST(FbxModelImport, ImportReadsAFileOrReportsNone) {
     std::string error;
     ASSERT_TRUE(fbxfile::WriteBinaryFile(document, path, error)) << error;
 
-    const std::unique_ptr<KelvoGFX::ModelData> model = ImportFbxModel(path, kWork);
-    ASSERT_NE(model, nullptr);
-    EXPECT_EQ(model->GetName(), path);
-    ASSERT_EQ(model->GetEntryCount(), 1);
-    EXPECT_EQ(model->GetMesh(0)->GetName(), "\\pCube1");
-    EXPECT_EQ(model->GetMesh(0)->GetIndexCount(), 3);
+    const std::string ascii = dir.Str() + "/m_ascii.fbx";
+    ASSERT_TRUE(fbxfile::WriteAsciiFile(document, ascii, error)) << error;
+
+    for (const std::string& file : {path, ascii}) {
+        SCOPED_TRACE(file);
+        const std::unique_ptr<KelvoGFX::ModelData> model = ImportFbxModel(file, kWork);
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(model->GetName(), file);
+        ASSERT_EQ(model->GetEntryCount(), 1);
+        EXPECT_EQ(model->GetMesh(0)->GetName(), "\\pCube1");
+        EXPECT_EQ(model->GetMesh(0)->GetIndexCount(), 3);
+        ASSERT_EQ(model->GetMesh(0)->GetMaterialCount(), 1);
+        EXPECT_EQ(model->GetMesh(0)->GetMaterials()[0].name, "m");
+    }
 
     const std::string damaged = dir.Write("damaged.fbx", testsupport::TempDir::Read(path).substr(0, 200)).string();
     EXPECT_EQ(ImportFbxModel(damaged, kWork), nullptr);
