@@ -143,19 +143,20 @@ TEST_F(MayaConversionTest, WritesModelAndShapesAndDeletesTheTemporaryFile) {
 TEST_F(MayaConversionTest, ExportFailuresWriteNothing) {
     struct Case {
         const char* name;
-        void (*fault)();
+        std::string failingCall;
         std::string scene;
     };
     const Case cases[] = {
-        {"the scene cannot be read", [] {}, "not a scene"},
-        {"the scene cannot be opened", [] { MayaStandIn::FailCall("MFileIO::open"); }, kScene},
-        {"a setting fails", [] { MayaStandIn::FailCall("FBXExportTangents -v true"); }, kScene},
-        {"the export fails", [] { MayaStandIn::FailCall("FBXExportScaleFactor 1.0"); }, kScene},
+        {"the scene cannot be read", "", "not a scene"},
+        {"the scene cannot be opened", "MFileIO::open", kScene},
+        {"a setting fails", "FBXExportTangents -v true", kScene},
+        {"the last setting fails", "FBXExportScaleFactor 1.0", kScene},
+        {"the export fails", "FBXExport -f \"" + Res() + "/Models/Ships/m_x.fbx\"", kScene},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MayaStandIn::ClearFaults();
-        c.fault();
+        if (!c.failingCall.empty()) MayaStandIn::FailCall(c.failingCall);
         EXPECT_FALSE(m_conversion->Convert(WriteScene("m_x.mb", c.scene)));
         ExpectNoOutputs();
         EXPECT_FALSE(Exists("res/Models/Ships/m_x.fbx"));
