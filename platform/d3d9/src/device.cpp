@@ -312,8 +312,9 @@ void Device::ApplyDefaultState() {
     m_renderStates[D3DRS_DESTBLENDALPHA] = D3DBLEND_ZERO;
     m_renderStates[D3DRS_BLENDOPALPHA] = D3DBLENDOP_ADD;
     for (D3DRENDERSTATETYPE state : {D3DRS_ZENABLE, D3DRS_FILLMODE, D3DRS_ZWRITEENABLE, D3DRS_CULLMODE,
-                                     D3DRS_ZFUNC, D3DRS_STENCILENABLE, D3DRS_STENCILPASS, D3DRS_SRCBLEND,
-                                     D3DRS_COLORWRITEENABLE, D3DRS_BLENDOP, D3DRS_SRGBWRITEENABLE}) {
+                                     D3DRS_ZFUNC, D3DRS_STENCILENABLE, D3DRS_STENCILFUNC, D3DRS_STENCILPASS,
+                                     D3DRS_STENCILWRITEMASK, D3DRS_SRCBLEND, D3DRS_COLORWRITEENABLE,
+                                     D3DRS_BLENDOP, D3DRS_SRGBWRITEENABLE}) {
         ApplyRenderState(state);
     }
     for (int target = 1; target < kRenderTargets; ++target) {

@@ -89,6 +89,45 @@ TEST_F(DeviceTest, ResetResizesBackBufferAndRestoresDefaults) {
     EXPECT_PIXEL(ReadPixel(backBuffer.get(), 19, 9), 0, 0, 1, 1);
 }
 
+TEST_F(DeviceTest, ResetRestoresTheStencilDefaults) {
+    ASSERT_EQ(m_device->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_NEVER), D3D_OK);
+    ASSERT_EQ(m_device->SetRenderState(D3DRS_STENCILREF, 5), D3D_OK);
+    ASSERT_EQ(m_device->SetRenderState(D3DRS_STENCILWRITEMASK, 0), D3D_OK);
+    D3DPRESENT_PARAMETERS parameters = DefaultParameters();
+    ASSERT_EQ(m_device->Reset(&parameters), D3D_OK);
+
+    Ref<IDirect3DTexture9> texture;
+    Ref<IDirect3DSurface9> target;
+    MakeTarget(D3DFMT_A8R8G8B8, 8, 8, &texture, &target);
+    Ref<IDirect3DSurface9> depth;
+    ASSERT_EQ(m_device->CreateDepthStencilSurface(8, 8, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, FALSE, depth.Out(),
+                                                  nullptr),
+              D3D_OK);
+    m_device->SetRenderTarget(0, target.get());
+    m_device->SetDepthStencilSurface(depth.get());
+    auto vs = VertexShader(kPassThroughVS);
+    auto ps = PixelShader(kConstantPS);
+    m_device->SetVertexShader(vs.get());
+    m_device->SetPixelShader(ps.get());
+    m_device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0x00000000, 1.0f, 7);
+
+    // Only the stencil switch and the pass operation are set: the test
+    // (always), the reference (0) and the write mask (all) are the defaults.
+    m_device->SetRenderState(D3DRS_STENCILENABLE, TRUE);
+    m_device->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_REPLACE);
+    SetPixelColor(0, 1.0f, 0.0f, 0.0f, 1.0f);
+    DrawFullQuad();
+    EXPECT_PIXEL(ReadPixel(target.get(), 4, 4), 1, 0, 0, 1);
+
+    // The pass wrote the reference 0 over the cleared 7.
+    m_device->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
+    m_device->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_EQUAL);
+    SetPixelColor(0, 0.0f, 1.0f, 0.0f, 1.0f);
+    DrawFullQuad();
+    EXPECT_PIXEL(ReadPixel(target.get(), 4, 4), 0, 1, 0, 1);
+}
+
 TEST_F(DeviceTest, ScenesDoNotNest) {
     EXPECT_EQ(m_device->EndScene(), D3DERR_INVALIDCALL);
     EXPECT_EQ(m_device->BeginScene(), D3D_OK);
