@@ -26,7 +26,10 @@ bool ShapeLibrary::Update() {
     KUTL::FileChange change;
     while (m_watcher.GetNextChange(change)) {
         taken = true;
-        if (change.m_kind == KUTL::FileChange::ADDED || change.m_kind == KUTL::FileChange::MODIFIED) {
+        // A file moved into place (written under another name, then renamed)
+        // is new content at m_path.
+        if (change.m_kind == KUTL::FileChange::ADDED || change.m_kind == KUTL::FileChange::MODIFIED ||
+            change.m_kind == KUTL::FileChange::MOVED) {
             if (m_reloadDelayMs > 0) Sleep(DWORD(m_reloadDelayMs));
             LoadFile(change.m_path, true);
         }

@@ -73,6 +73,16 @@ TEST_F(ShapeLibraryTest, AddedFileIsLoadedAndReported) {
     EXPECT_EQ(library->m_reloadedNames, (std::vector<std::string>{"late"}));
 }
 
+TEST_F(ShapeLibraryTest, FileMovedIntoPlaceIsLoaded) {
+    // Written under a temporary name, seen, then renamed: one "moved" change.
+    m_dir.Write("late.kshp.partial", ShapeBytes({BoxHull("h", Vector3(1, 1, 1))}));
+    auto library = Open();
+    std::filesystem::rename(m_dir / "late.kshp.partial", m_dir / "late.kshp");
+    EXPECT_TRUE(library->Update());
+    EXPECT_EQ(HullNames(*library, "late"), (std::vector<std::string>{"h"}));
+    EXPECT_EQ(library->m_reloadedNames, (std::vector<std::string>{"late"}));
+}
+
 TEST_F(ShapeLibraryTest, ReloadWaitsTheGivenDelayFirst) {
     KPHY::ShapeLibrary library(KUTL::Path(m_dir.Str()), 60);
     m_dir.Write("late.kshp", ShapeBytes({BoxHull("h", Vector3(1, 1, 1))}));

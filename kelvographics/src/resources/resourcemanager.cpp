@@ -70,7 +70,10 @@ void ResourceManager::ReloadChangedFiles() {
     }
     KUTL::FileChange change;
     while (m_watcher->GetNextChange(change)) {
-        if (change.m_kind != KUTL::FileChange::ADDED && change.m_kind != KUTL::FileChange::MODIFIED) {
+        // A file moved into place (saved under another name, then renamed) is
+        // new content at m_path.
+        if (change.m_kind != KUTL::FileChange::ADDED && change.m_kind != KUTL::FileChange::MODIFIED &&
+            change.m_kind != KUTL::FileChange::MOVED) {
             continue;
         }
         KUTL::Path relative = change.m_path;
