@@ -62,6 +62,6 @@ bool MayaBinaryConversion::Convert(const KUTL::Path& file) {
 
     const KUTL::Path shapePath = outputPath("Shapes", "kshp");
     MakeDirectory(shapePath.GetParent());
-    DecomposeToShapes(*this, *model, shapePath);
-    return true;
+    // A hull file that cannot be written fails the conversion, so it is tried again.
+    return DecomposeToShapes(*this, *model, shapePath);
 }

@@ -199,6 +199,14 @@ TEST_F(MayaConversionTest, ModelThatCannotBeWrittenFailsWithoutShapes) {
     EXPECT_FALSE(Exists("res/Models/Ships/m_x.fbx"));
 }
 
+TEST_F(MayaConversionTest, ShapesThatCannotBeWrittenFailTheConversion) {
+    std::filesystem::create_directories(m_dir / "res/Shapes/Ships/m_x.kshp");  // a folder in the way
+    testsupport::CaptureStdout out;
+    EXPECT_FALSE(m_conversion->Convert(WriteScene()));
+    EXPECT_NE(out.Text().find("Could not write shape file"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory(m_dir / "res/Shapes/Ships/m_x.kshp"));
+}
+
 TEST_F(MayaConversionTest, FilesOfOtherConversionsAreRefused) {
     const KUTL::Path elsewhere(Work() + "\\Art\\Previews\\m_x.mb");
     EXPECT_THROW(
