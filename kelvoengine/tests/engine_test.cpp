@@ -388,7 +388,7 @@ TEST_F(EngineTest, EditorKeepsOneSpawnerPerNameAndCutsLongTexts) {
     EXPECT_EQ(popups[0].kind, 0);
     EXPECT_EQ(popups[0].title, "Loaded");
     EXPECT_EQ(popups[0].text, "The level 'Hangar' loaded successfully.");
-    EXPECT_EQ(popups[1].text, std::string(254, 'x'));
+    EXPECT_EQ(popups[1].text, std::string(255, 'x'));
     EXPECT_TRUE(editor->TakePopups().empty());
 }
 

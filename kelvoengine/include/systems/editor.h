@@ -39,7 +39,7 @@ public:
     // A known name gets a copy of the new delegate (its text stays); a new
     // name is appended.
     void RegisterSpawner(const std::string& name, const SpawnDelegate& callback, const std::string& text);
-    // Appends an information pop-up; the text is cut to 254 characters.
+    // Appends an information pop-up; the text is cut to 255 characters.
     void PostInformation(const char* title, const char* format, ...) __attribute__((format(printf, 3, 4)));
     // The pop-ups posted so far, oldest first, taken off the queue.
     std::vector<Popup> TakePopups();

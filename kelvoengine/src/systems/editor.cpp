@@ -20,7 +20,7 @@ void Editor::RegisterSpawner(const std::string& name, const SpawnDelegate& callb
 }
 
 void Editor::PostInformation(const char* title, const char* format, ...) {
-    char buffer[255] = {};
+    char buffer[256] = {};  // at most 255 characters and the terminator
     if (format) {
         va_list arguments;
         va_start(arguments, format);
