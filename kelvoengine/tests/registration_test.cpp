@@ -40,8 +40,8 @@ TEST(Registration, EngineTypesRegisterInLinkOrder) {
     EXPECT_EQ(names, (Strings{"Component", "ReferenceObject", "Rail", "Graphics", "Game", "Controller", "Transform",
                               "Entity", "Body", "Model", "Agent", "Camera", "SplineCamera", "Physics", "Destructible",
                               "ParticleSystem", "PointLight", "Emitter", "CheckPoint", "Input", "GameMode", "Audio",
-                              "EditorCamera", "Listener", "PlayerCamera", "Editor", "Menu", "MenuManager", "Sprite",
-                              "Text", "System", "EnvironmentVolume", "Translation", "KillBox", "Decal", "PushBox",
+                              "EditorCamera", "Listener", "PlayerCamera", "Editor", "Menu", "MenuManager",
+                              "MenuExitBackButton", "MenuExitConfirm", "MenuPause", "MenuOptions", "Sprite", "Text", "System", "EnvironmentVolume", "Translation", "KillBox", "Decal", "PushBox",
                               "Trigger"}));
     EXPECT_EQ(Find("EngineObject"), nullptr);  // described, never created by name
     EXPECT_EQ(Find("Factory"), nullptr);
@@ -57,7 +57,8 @@ TEST(Registration, MetadataBasesKeepTheirQuirks) {
                           Case{"Audio", "System", false}, Case{"SplineCamera", "Camera", false},
                           Case{"SplineCamera", "Component", true}, Case{"PlayerCamera", "Camera", true},
                           Case{"Controller", "ReferenceObject", false}, Case{"Controller", "EngineObject", true},
-                          Case{"MenuManager", "Menu", false}, Case{"Transform", "EngineObject", true}}) {
+                          Case{"MenuManager", "Menu", false}, Case{"MenuPause", "Menu", true},
+                          Case{"MenuExitConfirm", "ReferenceObject", true}, Case{"Transform", "EngineObject", true}}) {
         auto* constructor = Find(c.type);
         ASSERT_NE(constructor, nullptr) << c.type;
         EXPECT_EQ(constructor->GetMeta()->IsA(c.kind), c.isA) << c.type << " is a " << c.kind;
@@ -88,8 +89,14 @@ TEST(Registration, ConstructorsNameTheirSourceAndHeaders) {
     EXPECT_TRUE(EndsWith(menu->GetIncludeFile(0), "moduleinterface/enginemoduleinterface.h"));
     Strings menuHeaders;
     for (unsigned i = 0; menu->GetIncludeFile(i); ++i) menuHeaders.push_back(menu->GetIncludeFile(i));
-    EXPECT_TRUE(EndsWith(menuHeaders.back(), "menus/menumanager.h"));
+    EXPECT_TRUE(EndsWith(menuHeaders.back(), "menus/menuoptions.h"));
     EXPECT_EQ(manager->GetIncludeFile(0), nullptr);
+    for (const char* name : {"MenuExitBackButton", "MenuExitConfirm", "MenuPause", "MenuOptions"}) {
+        auto* page = Find(name);
+        ASSERT_NE(page, nullptr) << name;
+        EXPECT_STREQ(page->GetFileName(), menu->GetFileName()) << name;
+        EXPECT_EQ(page->GetIncludeFile(0), nullptr) << name;
+    }
 }
 
 TEST(Registration, FreshModuleInterfaceNeedsOnlyItsOwnSource) {
