@@ -242,6 +242,10 @@ bool ConvexSolver::ContactFromClosestFace(Result& result) const {
     const Vector3 b = m_supportB[i] + (m_supportB[j] - m_supportB[i]) * s + (m_supportB[k] - m_supportB[i]) * t;
     const Vector3 point = (a + b) * 0.5f;
     if (!IsFinite(point) || !IsFinite(n) || !std::isfinite(d)) return false;
+    // The nearest face beyond the origin: the polytope does not hold it, so the
+    // shapes are apart (the simplex tests' fixed tolerance lets the difference of
+    // small shapes pass them at a distance).
+    if (d < -TOLERANCE) return false;
     result.m_point = point;
     result.m_normal = -n;
     result.m_penetration = d;

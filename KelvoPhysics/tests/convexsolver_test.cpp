@@ -30,6 +30,7 @@ protected:
         MakeWorld({{"cube.kshp", physicstest::ShapeBytes({physicstest::BoxHull("cube", {0.5f, 0.5f, 0.5f})})},
                    {"slab.kshp", physicstest::ShapeBytes({physicstest::BoxHull("slab", {4, 4, 1})})},
                    {"flat.kshp", physicstest::ShapeBytes({FlatHull()})},
+                   {"pebble.kshp", physicstest::ShapeBytes({physicstest::BoxHull("pebble", {0.01f, 0.01f, 0.01f})})},
                    // A hull whose centre is off its body's origin.
                    {"offset.kshp",
                     physicstest::ShapeBytes({physicstest::BoxHull("offset", {1, 1, 1}, {0, 0, 5})})}});
@@ -89,6 +90,28 @@ TEST_F(ConvexSolverTest, ShapesApartGiveNoContact) {
         World().DestroyBody(a, true);
         World().DestroyBody(b, true);
     }
+}
+
+// The simplex tests measure against a fixed tolerance, so the difference of two
+// small hulls can pass them far from the origin; a polytope whose nearest face
+// lies beyond the origin does not hold it, and the hulls do not touch.
+TEST_F(ConvexSolverTest, SmallHullsApartGiveNoContact) {
+    const Vector3 offsets[] = {{1.5f, 0.3f, 0.1f}, {0.4f, -0.2f, 0.3f}, {-1.2f, 0.9f, -0.6f}, {0.05f, 0, 0}};
+    for (const Vector3& offset : offsets) {
+        for (float degrees : {0.0f, 25.0f, 70.0f}) {
+            SCOPED_TRACE(testing::Message() << offset.x << " " << degrees);
+            RigidBody* a = Hull("pebble", {0, 0, 0}, AxisAngle({1, 2, 3}, degrees));
+            RigidBody* b = Hull("pebble", offset, AxisAngle({3, -1, 1}, 2 * degrees));
+            EXPECT_EQ(Collide(*a, *b), 0u);
+            World().DestroyBody(a, true);
+            World().DestroyBody(b, true);
+        }
+    }
+    // Pebbles that do overlap still touch.
+    RigidBody* a = Hull("pebble", {0, 0, 0});
+    RigidBody* b = Hull("pebble", {0.015f, 0, 0});
+    ASSERT_EQ(Collide(*a, *b), 1u);
+    EXPECT_NEAR(First().m_penetration, 0.005f, 1e-3f);
 }
 
 TEST_F(ConvexSolverTest, SpherePressedIntoATurnedHullFaceGetsTheFaceNormal) {
