@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 build=${KELVO_TEST_BUILD_DIR:-build-test}
 jobs=$(nproc)
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DKELVO_SANITIZE=ON -DKELVO_BUILD_TESTS=ON
+# Benchmarks are built (not run) so they cannot break unnoticed.
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DKELVO_SANITIZE=ON -DKELVO_BUILD_TESTS=ON -DKELVO_BUILD_BENCHMARKS=ON
 cmake --build "$build" -j "$jobs"
 
 cd "$build"
