@@ -782,7 +782,7 @@ HRESULT Device::SetDepthStencilSurface(IDirect3DSurface9* surface) {
     return D3D_OK;
 }
 
-HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL,
+HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD, D3DFORMAT format, D3DPOOL,
                               IDirect3DTexture9** texture, HANDLE*) {
     FormatInfo info;
     if (texture == nullptr || width == 0 || height == 0 || !GetFormatInfo(format, &info) || info.depth) {
@@ -812,7 +812,7 @@ HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
         gl.DeleteTextures(1, &name);
         return D3DERR_OUTOFVIDEOMEMORY;
     }
-    *texture = new Texture(m_link, name, width, height, levels, format, usage);
+    *texture = new Texture(m_link, name, width, height, levels, format);
     return D3D_OK;
 }
 

@@ -92,8 +92,8 @@ void Surface::Resize(UINT newWidth, UINT newHeight) {
 
 // Texture
 
-Texture::Texture(LinkPtr link, GLuint name, UINT width, UINT height, UINT levels, D3DFORMAT format, DWORD usage)
-    : name(name), format(format), m_link(std::move(link)), m_levels(levels), m_usage(usage) {
+Texture::Texture(LinkPtr link, GLuint name, UINT width, UINT height, UINT levels, D3DFORMAT format)
+    : name(name), format(format), m_link(std::move(link)), m_levels(levels) {
     for (UINT level = 0; level < levels; ++level) {
         UINT w = width >> level;
         UINT h = height >> level;
@@ -108,18 +108,6 @@ Texture::~Texture() {
         m_link->device->ForgetSurfaceName(GL_TEXTURE_2D, name);
         gl.DeleteTextures(1, &name);
     }
-}
-
-HRESULT Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
-    if (level >= m_levels) {
-        return D3DERR_INVALIDCALL;
-    }
-    HRESULT hr = m_surfaces[level]->GetDesc(desc);
-    if (SUCCEEDED(hr)) {
-        desc->Usage = m_usage;
-        desc->Pool = (m_usage & D3DUSAGE_RENDERTARGET) != 0 ? D3DPOOL_DEFAULT : D3DPOOL_MANAGED;
-    }
-    return hr;
 }
 
 HRESULT Texture::GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) {

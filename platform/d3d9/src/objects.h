@@ -78,10 +78,9 @@ private:
 
 class Texture : public RefCounted<IDirect3DTexture9> {
 public:
-    Texture(LinkPtr link, GLuint name, UINT width, UINT height, UINT levels, D3DFORMAT format, DWORD usage);
+    Texture(LinkPtr link, GLuint name, UINT width, UINT height, UINT levels, D3DFORMAT format);
     ~Texture() override;
     DWORD GetLevelCount() override { return m_levels; }
-    HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override;
     HRESULT GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) override;
 
     GLuint name;
@@ -90,7 +89,6 @@ public:
 private:
     LinkPtr m_link;
     UINT m_levels;
-    DWORD m_usage;
     std::vector<std::unique_ptr<Surface>> m_surfaces;
 };
 

@@ -48,7 +48,6 @@ struct IDirect3DBaseTexture9 : IUnknown {
 };
 
 struct IDirect3DTexture9 : IDirect3DBaseTexture9 {
-    virtual HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) = 0;
     virtual HRESULT GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) = 0;
 };
 
