@@ -43,10 +43,15 @@ int EndSlab(float gridCoordinate) {
 
 int Sign(int v) { return (v > 0) - (v < 0); }
 
-// Moves the start of the segment a..b (x and y only) onto the world square when
-// it lies outside. False when the segment misses the square.
+// Lower edge of a slab in grid space; slab 0 reaches one slab below 0 (truncation).
+float LowerEdge(int slab) { return slab == 0 ? -Grid::SLAB_SIZE : Grid::SLAB_SIZE * float(slab); }
+
+// Moves the start of the segment a..b (x and y only) onto the square the grid
+// covers when it lies outside. False when the segment misses the square.
+// Truncation puts coordinates less than one slab below the world box in slab 0,
+// so the square reaches one slab further down than the box.
 bool ClipStartToWorld(KMAT::Vector3& a, const KMAT::Vector3& b) {
-    const float lo = -Grid::WORLD_HALF_SIZE, hi = Grid::WORLD_HALF_SIZE;
+    const float lo = -Grid::WORLD_HALF_SIZE - Grid::SLAB_SIZE, hi = Grid::WORLD_HALF_SIZE;
     float t0 = 0.0f, t1 = 1.0f;
     for (int axis = 0; axis < 2; ++axis) {
         const float p = Axis(a, axis), d = Axis(b, axis) - p;
@@ -103,8 +108,8 @@ const RayHit* RayCaster::Cast(const Ray& input) {
         const int x1 = EndSlab(endX), y1 = EndSlab(endY);
         const int sx = Sign(x1 - x), sy = Sign(y1 - y);
         const float dx = std::fabs(endX - startX), dy = std::fabs(endY - startY);
-        float tx = (endX < startX ? startX - Grid::SLAB_SIZE * x : Grid::SLAB_SIZE * x + Grid::SLAB_SIZE - startX) / dx;
-        float ty = (endY < startY ? startY - Grid::SLAB_SIZE * y : Grid::SLAB_SIZE * y + Grid::SLAB_SIZE - startY) / dy;
+        float tx = (endX < startX ? startX - LowerEdge(x) : Grid::SLAB_SIZE * x + Grid::SLAB_SIZE - startX) / dx;
+        float ty = (endY < startY ? startY - LowerEdge(y) : Grid::SLAB_SIZE * y + Grid::SLAB_SIZE - startY) / dy;
         const float stepX = Grid::SLAB_SIZE / dx, stepY = Grid::SLAB_SIZE / dy;
         // Stops at the end slab or where the next slab would leave the grid, so a
         // walk starting in an outermost slab still runs inwards.
@@ -114,11 +119,11 @@ const RayHit* RayCaster::Cast(const Ray& input) {
             if (tx <= ty) {
                 if (x == x1 || !inside(x + sx)) break;
                 x += sx;
-                tx += stepX;
+                tx += x == 0 ? 2.0f * stepX : stepX;  // slab 0 is two slabs wide
             } else {
                 if (y == y1 || !inside(y + sy)) break;
                 y += sy;
-                ty += stepY;
+                ty += y == 0 ? 2.0f * stepY : stepY;
             }
         }
     }

@@ -292,6 +292,25 @@ TEST_F(RayCastTest, OriginOutsideTheWorldIsClippedToIt) {
     EXPECT_NE(Cast(Vector3(-64100, 5, 0), Vector3(1, 0, 0), 1000, 0), nullptr);
 }
 
+// Slab 0 takes coordinates down to one slab below the world box (truncation), so
+// bodies there are in the grid and rays must walk that fringe too.
+TEST_F(RayCastTest, BodiesJustBelowTheWorldBoxAreFound) {
+    const Vector3 half(20, 20, 20);
+    RigidBody* low = BoxBody(World(), RigidBody::KIND_LEVEL, half, Vector3(-59800, -65600, 0));
+    RigidBody* far = BoxBody(World(), RigidBody::KIND_LEVEL, half, Vector3(-59500, -65600, 0));
+    // From outside the grid: the part of the ray in the fringe is walked.
+    const KPHY::RayHit* hit = Cast(Vector3(-60000, -65700, 0), Vector3(2, 1, 0), 1000);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->m_body, low);
+    EXPECT_NEAR(hit->m_distance, 180.0f * std::sqrt(1.25f), 0.01f);
+    // From inside, leaving downwards: the walk runs on through the fringe.
+    World().DestroyBody(low, true);
+    hit = Cast(Vector3(-60000, -65500, 0), Vector3(1, -0.2f, 0), 1000);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->m_body, far);
+    EXPECT_NEAR(hit->m_distance, 480.0f * std::sqrt(1.04f), 0.01f);
+}
+
 TEST_F(RayCastTest, ManyHitsNeverPassTheHitList) {
     for (int i = 0; i < KPHY::RayCaster::MAX_HITS + 50; ++i)
         ASSERT_NE(SphereBody(World(), RigidBody::KIND_LEVEL, 10.0f, Vector3(100 + 0.01f * float(i), 0, 0)), nullptr);
