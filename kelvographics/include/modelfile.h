@@ -13,8 +13,9 @@ namespace KelvoGFX {
 constexpr unsigned kMaxModelMeshes = 512;
 
 // Reads a model file into a new record named after the path; null when the file
-// is missing, holds more than 512 meshes, ends early, or holds a count, length or
-// index that its bytes cannot back. The caller owns the result.
+// is missing, holds more than 512 meshes, ends early, holds a count, length or
+// index that its bytes cannot back, or material triangle counts that are negative
+// or cover more triangles than the indices hold. The caller owns the result.
 ModelData* ReadModelFile(const std::string& path);
 
 // Writes the model with each mesh's stored bounds. 0 when written, 1 when the

@@ -163,6 +163,14 @@ TEST(ModelFile, DamagedFilesAreRefused) {
     std::memcpy(&negativeIndex[firstIndexAt], "\xff\xff\xff\xff", 4);
     std::string hugeName = bytes;
     std::memcpy(&hugeName[4], "\x00\x00\x00\x7f", 4);
+    const size_t triangleCountAt = bytes.size() - (16 + 4 + 4 + 1) * 4 - 4;
+    ASSERT_EQ(bytes.substr(triangleCountAt, 4), U32(1));
+    std::string tooManyTriangles = bytes;
+    std::memcpy(&tooManyTriangles[triangleCountAt], "\x02\x00\x00\x00", 4);
+    std::string negativeTriangles = bytes;
+    std::memcpy(&negativeTriangles[triangleCountAt], "\xff\xff\xff\xff", 4);
+    std::string hugeMaterialCount = bytes;
+    std::memcpy(&hugeMaterialCount[firstIndexAt + 3 * 4], "\xff\xff\xff\x0f", 4);
     const Case cases[] = {
         {"cut inside the radius", bytes.substr(0, bytes.size() - 2)},
         {"cut inside the mesh count", bytes.substr(0, 3)},
@@ -170,12 +178,20 @@ TEST(ModelFile, DamagedFilesAreRefused) {
         {"index past the vertices", indexOutOfRange},
         {"negative index", negativeIndex},
         {"name length past the end", hugeName},
+        {"material count past the end", hugeMaterialCount},
+        {"more triangles than indices", tooManyTriangles},
+        {"negative triangle count", negativeTriangles},
         {"two meshes announced, one present", U32(2) + bytes.substr(4)},
     };
     for (const Case& c : cases) {
         WriteBytes(path, c.bytes);
         EXPECT_EQ(ReadModelFile(path), nullptr) << c.what;
     }
+    // The untouched bytes at those places read, so each case fails for its own fault.
+    WriteBytes(path, bytes);
+    std::unique_ptr<ModelData> intact(ReadModelFile(path));
+    ASSERT_NE(intact, nullptr);
+    EXPECT_EQ(intact->GetMesh(0)->GetTriangleCounts()[0], 1);
     EXPECT_EQ(ReadModelFile((dir / "missing.kmb").string()), nullptr);
 }
 

@@ -73,6 +73,13 @@ std::unique_ptr<MeshData> ReadMesh(BoundedReader& in, KMAT::Matrix4& transform) 
     }
     std::vector<int32_t> triangleCounts(materialCount);
     if (!in.Bytes(triangleCounts.data(), triangleCounts.size() * sizeof(int32_t))) return nullptr;
+    // The materials' triangle ranges follow one another through the indices.
+    uint64_t triangles = 0;
+    for (int32_t count : triangleCounts) {
+        if (count < 0) return nullptr;
+        triangles += static_cast<uint64_t>(count);
+    }
+    if (triangles > indexCount / 3) return nullptr;
 
     float bounds[16 + 4 + 4 + 1];
     if (!in.Bytes(bounds, sizeof bounds)) return nullptr;
