@@ -194,7 +194,7 @@ TEST_F(WatchLoop, ConvertsAddedAndModifiedFilesUntilQ) {
     EXPECT_EQ(testsupport::TempDir::Read(m_dir / "res/Audio/after.fsb"), "bank");
     EXPECT_FALSE(std::filesystem::exists(m_dir / "res/Audio/moved.fev"));
 
-    // A scene is not converted yet: five tries, one failure line.
+    // A scene file that holds no scene fails every try: one failure line.
     Place("Art/Assets/m_crate.mb", "scene", 1'700'000'400);
     ASSERT_TRUE(program.ReadUntil("Converting File.......... FAILED!\n")) << program.Plain();
     ASSERT_TRUE(program.ReadUntil(kPrompt));
