@@ -207,7 +207,7 @@ TEST_F(ConversionTree, CopyConversionsFailOutsideTheirFolderAndForMissingSources
     EXPECT_FALSE(std::filesystem::exists(m_dir / "res/Levels"));
 }
 
-TEST_F(ConversionTree, PendingConversionsReportNotConverted) {
+TEST_F(ConversionTree, SceneAndDocumentThatCannotBeReadFail) {
     m_dir.Write("work/Art/Assets/m.mb", "scene");
     m_dir.Write("work/Art/Assets/t.psd", "doc");
     MayaBinaryConversion maya;
