@@ -29,6 +29,20 @@ Matrix3 Sum(const Matrix3& a, const Matrix3& b) {
     return out;
 }
 
+// The active contact whose key is largest and above the threshold; -1 when none is.
+template <class Key>
+int WorstActive(const Contact* contacts, const bool* active, unsigned count, float threshold, Key key) {
+    int worst = -1;
+    float max = threshold;
+    for (unsigned i = 0; i < count; ++i) {
+        if (active[i] && key(contacts[i]) > max) {
+            max = key(contacts[i]);
+            worst = int(i);
+        }
+    }
+    return worst;
+}
+
 }  // namespace
 
 ContactResolver::ContactResolver(PhysicsWorld* world, float velocityEpsilon, float positionEpsilon)
@@ -180,14 +194,8 @@ void ContactResolver::ApplyPositionChange(Contact& contact, Vector3 linearChange
 void ContactResolver::AdjustPositions() {
     Vector3 linearChange[2], angularChange[2];
     for (m_positionIterationsUsed = 0; m_positionIterationsUsed < m_positionIterations; ++m_positionIterationsUsed) {
-        int worst = -1;
-        float max = m_positionEpsilon;
-        for (unsigned i = 0; i < m_contactCount; ++i) {
-            if (m_active[i] && m_contacts[i].m_penetration > max) {
-                max = m_contacts[i].m_penetration;
-                worst = int(i);
-            }
-        }
+        const int worst = WorstActive(m_contacts, m_active, m_contactCount, m_positionEpsilon,
+                                      [](const Contact& c) { return c.m_penetration; });
         if (worst < 0) break;
         Contact& picked = m_contacts[worst];
         MatchAwakeState(picked);
@@ -273,14 +281,8 @@ void ContactResolver::ApplyVelocityChange(Contact& contact, Vector3 velocityChan
 void ContactResolver::AdjustVelocities(float dt) {
     Vector3 velocityChange[2], rotationChange[2];
     for (m_velocityIterationsUsed = 0; m_velocityIterationsUsed < m_velocityIterations; ++m_velocityIterationsUsed) {
-        int worst = -1;
-        float max = m_velocityEpsilon;
-        for (unsigned i = 0; i < m_contactCount; ++i) {
-            if (m_active[i] && m_contacts[i].m_desiredDeltaVelocity > max) {
-                max = m_contacts[i].m_desiredDeltaVelocity;
-                worst = int(i);
-            }
-        }
+        const int worst = WorstActive(m_contacts, m_active, m_contactCount, m_velocityEpsilon,
+                                      [](const Contact& c) { return c.m_desiredDeltaVelocity; });
         if (worst < 0) break;
         Contact& picked = m_contacts[worst];
         MatchAwakeState(picked);
