@@ -4,45 +4,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 
 #include "components/body.h"
 #include "components/model.h"
 #include "engine/engine.h"
 #include "enginetest/headlessengine.h"
+#include "enginetest/quietstreams.h"
 
-namespace {
-
-// Keeps the engine's progress lines out of the benchmark's report.
-class QuietStreams {
-public:
-    QuietStreams() {
-        std::fflush(stdout);
-        std::fflush(stderr);
-        m_out = dup(STDOUT_FILENO);
-        m_err = dup(STDERR_FILENO);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        dup2(null, STDERR_FILENO);
-        close(null);
-    }
-    ~QuietStreams() {
-        std::fflush(stdout);
-        std::fflush(stderr);
-        dup2(m_out, STDOUT_FILENO);
-        dup2(m_err, STDERR_FILENO);
-        close(m_out);
-        close(m_err);
-    }
-
-private:
-    int m_out;
-    int m_err;
-};
-
-}  // namespace
+using enginetest::QuietStreams;
 
 static void EngineFrame(benchmark::State& state) {
     QuietStreams quiet;

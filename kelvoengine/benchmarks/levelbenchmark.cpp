@@ -6,10 +6,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include <tinyxml.h>
 
@@ -18,39 +16,13 @@
 #include "components/transform.h"
 #include "engine/engine.h"
 #include "enginetest/headlessengine.h"
+#include "enginetest/quietstreams.h"
 
 namespace {
 
 constexpr int kEntities = 1000;
 
-// Keeps the engine's progress lines out of the benchmark's report.
-class QuietStreams {
-public:
-    QuietStreams() {
-        std::fflush(stdout);
-        std::fflush(stderr);
-        m_out = dup(STDOUT_FILENO);
-        m_err = dup(STDERR_FILENO);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        dup2(null, STDERR_FILENO);
-        close(null);
-    }
-    ~QuietStreams() {
-        std::fflush(stdout);
-        std::fflush(stderr);
-        dup2(m_out, STDOUT_FILENO);
-        dup2(m_err, STDERR_FILENO);
-        close(m_out);
-        close(m_err);
-    }
-    QuietStreams(const QuietStreams&) = delete;
-    QuietStreams& operator=(const QuietStreams&) = delete;
-
-private:
-    int m_out = -1;
-    int m_err = -1;
-};
+using enginetest::QuietStreams;
 
 // A temporary levels folder holding the level "Thousand", written by the
 // engine itself; removed at exit.
