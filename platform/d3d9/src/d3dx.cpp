@@ -7,6 +7,7 @@
 #include "d3d9/layer.h"
 #include "device.h"
 #include "filepath.h"
+#include "win32/widetext.h"
 #include "window/winuser.h"
 
 namespace D3D9Layer {
@@ -54,29 +55,6 @@ const char kPixelPreamble[] =
     "layout(location = 2) out vec4 oColor2;\n"
     "layout(location = 3) out vec4 oColor3;\n";
 
-std::string NarrowPath(LPCWSTR path) {
-    std::string text;
-    for (; path != nullptr && *path != 0; ++path) {
-        uint32_t c = static_cast<uint32_t>(*path);
-        if (c < 0x80) {
-            text += static_cast<char>(c);
-        } else if (c < 0x800) {
-            text += static_cast<char>(0xC0 | (c >> 6));
-            text += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            text += static_cast<char>(0xE0 | (c >> 12));
-            text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            text += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            // wchar_t holds a whole code point here (32 bits).
-            text += static_cast<char>(0xF0 | ((c >> 18) & 0x07));
-            text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            text += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return text;
-}
 
 void GiveMessages(ID3DXBuffer** messages, const std::string& text) {
     if (messages != nullptr) {
@@ -121,7 +99,7 @@ HRESULT D3DXCompileShaderFromFileW(LPCWSTR path, const D3DXMACRO* defines, ID3DX
         GiveMessages(messages, std::string("error: the entry point must be \"main\", not \"") + function + "\"\n");
         return E_FAIL;
     }
-    std::string fileName = NarrowPath(path);
+    std::string fileName = win32::WideToUtf8(path);
     std::string source;
     if (!ReadWindowsFile(fileName, &source)) {
         GiveMessages(messages, "error: cannot open shader file \"" + fileName + "\"\n");

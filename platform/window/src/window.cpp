@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include "win32/widetext.h"
 #include "windowrecord.h"
 
 namespace {
@@ -139,7 +140,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         if (record->maximized) {
             flags |= SDL_WINDOW_MAXIMIZED;
         }
-        std::string title = Platform::NarrowText(windowName);
+        std::string title = win32::WideToUtf8(windowName);
         record->sdl = SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
         if (record->sdl == nullptr) {
             fprintf(stderr, "SDL window could not be made: %s\n", SDL_GetError());

@@ -41,6 +41,4 @@ std::vector<HWND> GetProcedureWindows();
 // Drops queued messages of a window that is going away.
 void DropQueuedMessages(HWND window);
 
-std::string NarrowText(LPCWSTR text);
-
 }  // namespace Platform

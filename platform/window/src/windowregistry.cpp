@@ -64,31 +64,6 @@ std::vector<HWND> GetProcedureWindows() {
     return windows;
 }
 
-std::string NarrowText(LPCWSTR text) {
-    std::string result;
-    if (text == nullptr) {
-        return result;
-    }
-    for (; *text != 0; ++text) {
-        uint32_t c = static_cast<uint32_t>(*text);
-        if (c < 0x80) {
-            result += static_cast<char>(c);
-        } else if (c < 0x800) {
-            result += static_cast<char>(0xC0 | (c >> 6));
-            result += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            result += static_cast<char>(0xE0 | (c >> 12));
-            result += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            result += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            result += static_cast<char>(0xF0 | (c >> 18));
-            result += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            result += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            result += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return result;
-}
 
 SurfaceKind GetSurfaceKind(HWND window) {
     WindowRecord* record = FindWindowRecord(window);
