@@ -934,24 +934,23 @@ HRESULT Device::SetPixelShader(IDirect3DPixelShader9* shader) {
     return D3D_OK;
 }
 
-HRESULT Device::SetVertexShaderConstantF(UINT start, const float* data, UINT count) {
-    if (data == nullptr || start > kVertexConstants || count > kVertexConstants - start) {
+HRESULT Device::StoreConstants(float* bank, uint64_t* serials, UINT capacity, UINT start, const float* data,
+                               UINT count) {
+    if (data == nullptr || start > capacity || count > capacity - start) {
         return D3DERR_INVALIDCALL;
     }
-    std::memcpy(m_vertexConstants + start * 4, data, count * 4 * sizeof(float));
+    std::memcpy(bank + start * 4, data, count * 4 * sizeof(float));
     ++m_constantSerial;
-    std::fill(m_vertexSerials + start, m_vertexSerials + start + count, m_constantSerial);
+    std::fill(serials + start, serials + start + count, m_constantSerial);
     return D3D_OK;
 }
 
+HRESULT Device::SetVertexShaderConstantF(UINT start, const float* data, UINT count) {
+    return StoreConstants(m_vertexConstants, m_vertexSerials, kVertexConstants, start, data, count);
+}
+
 HRESULT Device::SetPixelShaderConstantF(UINT start, const float* data, UINT count) {
-    if (data == nullptr || start > kPixelConstants || count > kPixelConstants - start) {
-        return D3DERR_INVALIDCALL;
-    }
-    std::memcpy(m_pixelConstants + start * 4, data, count * 4 * sizeof(float));
-    ++m_constantSerial;
-    std::fill(m_pixelSerials + start, m_pixelSerials + start + count, m_constantSerial);
-    return D3D_OK;
+    return StoreConstants(m_pixelConstants, m_pixelSerials, kPixelConstants, start, data, count);
 }
 
 HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,

@@ -81,6 +81,9 @@ public:
     GLuint CreateGLTexture();
 
 private:
+    // Copies float4 constants into a bank and stamps the registers written.
+    HRESULT StoreConstants(float* bank, uint64_t* serials, UINT capacity, UINT start, const float* data, UINT count);
+
     struct Program {
         GLuint name = 0;
         GLint vertexConstants = -1;
