@@ -25,7 +25,7 @@
 #include "mayabinaryconversion.h"
 #include "mayaexport.h"
 #include "meshbounds.h"
-#include "modelfile.h"
+#include "records/modelfile.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "convexhull.h"
-#include "modeldata.h"
+#include "records/modeldata.h"
 #include "path.h"
 #include "shapefile.h"
 

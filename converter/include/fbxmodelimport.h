@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "modeldata.h"
+#include "records/modeldata.h"
 
 class FbxMesh;
 class FbxNode;

@@ -1,7 +1,7 @@
 #pragma once
 // Bounds of a mesh record from its vertex positions.
 
-#include "meshdata.h"
+#include "records/meshdata.h"
 
 // Centre and half extents of the box around the positions (fourth components
 // 0) and the radius of the sphere about that centre holding them all, in

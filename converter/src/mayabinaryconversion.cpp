@@ -6,7 +6,7 @@
 #include "kelvoexception.h"
 #include "mayaexport.h"
 #include "meshbounds.h"
-#include "modelfile.h"
+#include "records/modelfile.h"
 #include "pathtext.h"
 #include "texturenames.h"
 #include "win32/files.h"

@@ -13,8 +13,8 @@
 #include "conversion.h"
 #include "convexhull.h"
 #include "converterfolders.h"
-#include "meshdata.h"
-#include "modeldata.h"
+#include "records/meshdata.h"
+#include "records/modeldata.h"
 #include "shapefile.h"
 
 namespace hullmeshes {

@@ -16,7 +16,7 @@
 #include "maya/mayainstallation.h"
 #include "maya/mglobal.h"
 #include "maya/mlibrary.h"
-#include "modelfile.h"
+#include "records/modelfile.h"
 #include "shapebase.h"
 #include "shapelibrary.h"
 #include "testsupport/capture.h"

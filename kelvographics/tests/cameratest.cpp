@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "camera.h"
+#include "scene/camera.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "color.h"
+#include "records/color.h"
 #include "testsupport/tempdir.h"
 #include "xmlserializer.h"
 

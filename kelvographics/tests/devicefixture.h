@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "dxdevice.h"
+#include "device/dxdevice.h"
 #include "fakedirect3d.h"
 #include "testsupport/capture.h"
 #include "testsupport/tempdir.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "displaymodelist.h"
+#include "window/displaymodelist.h"
 #include "window/windowhandle.h"
 
 namespace {

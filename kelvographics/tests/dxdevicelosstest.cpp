@@ -6,10 +6,10 @@
 #include "delegate.h"
 #include "devicefixture.h"
 #include "d3d9/layer.h"
-#include "kelvowindow.h"
-#include "rendermanager.h"
-#include "resourcemanager.h"
-#include "scenemanager.h"
+#include "window/kelvowindow.h"
+#include "render/rendermanager.h"
+#include "resources/resourcemanager.h"
+#include "scene/scenemanager.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "camera.h"
+#include "scene/camera.h"
 #include "devicefixture.h"
-#include "rendermanager.h"
-#include "resourcemanager.h"
-#include "scenemanager.h"
+#include "render/rendermanager.h"
+#include "resources/resourcemanager.h"
+#include "scene/scenemanager.h"
 
 namespace {
 

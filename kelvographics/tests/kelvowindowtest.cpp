@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "delegate.h"
-#include "kelvowindow.h"
+#include "window/kelvowindow.h"
 #include "testsupport/capture.h"
 #include "window/windowhandle.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "modelfile.h"
+#include "records/modelfile.h"
 #include "testsupport/tempdir.h"
 
 using namespace KelvoGFX;

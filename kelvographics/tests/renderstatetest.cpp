@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "devicefixture.h"
-#include "renderstate.h"
+#include "render/renderstate.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "resourcemanager.h"
+#include "resources/resourcemanager.h"
 #include "testsupport/capture.h"
 #include "testsupport/tempdir.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "color.h"
+#include "records/color.h"
 
 #include "engine/component.h"
 

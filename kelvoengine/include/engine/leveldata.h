@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "color.h"
+#include "records/color.h"
 #include "kelvopointer.h"
 #include "registermeta.h"
 #include "vector3.h"

@@ -1,4 +1,4 @@
-#include "debugoutput.h"
+#include "device/debugoutput.h"
 
 #include <cstdio>
 

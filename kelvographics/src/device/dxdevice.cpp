@@ -1,12 +1,12 @@
-#include "dxdevice.h"
+#include "device/dxdevice.h"
 
 #include <cstdio>
 
-#include "camera.h"
-#include "debugoutput.h"
-#include "rendermanager.h"
-#include "resourcemanager.h"
-#include "scenemanager.h"
+#include "scene/camera.h"
+#include "device/debugoutput.h"
+#include "render/rendermanager.h"
+#include "resources/resourcemanager.h"
+#include "scene/scenemanager.h"
 #include "window/winuser.h"
 
 namespace KelvoGFX {

@@ -1,8 +1,8 @@
 // The device's debug drawing: the line pen and the shapes, queued in the
 // scene manager for one frame.
 
-#include "dxdevice.h"
-#include "scenemanager.h"
+#include "device/dxdevice.h"
+#include "scene/scenemanager.h"
 
 namespace KelvoGFX {
 

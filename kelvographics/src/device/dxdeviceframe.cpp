@@ -3,13 +3,13 @@
 
 #include <cstdio>
 
-#include "debugoutput.h"
-#include "dxdevice.h"
-#include "kelvowindow.h"
+#include "device/debugoutput.h"
+#include "device/dxdevice.h"
+#include "window/kelvowindow.h"
 #include "profilingtimer.h"
-#include "rendermanager.h"
-#include "resourcemanager.h"
-#include "scenemanager.h"
+#include "render/rendermanager.h"
+#include "resources/resourcemanager.h"
+#include "scene/scenemanager.h"
 #include "win32/sleep.h"
 #include "win32/timer.h"
 #include "window/winuser.h"

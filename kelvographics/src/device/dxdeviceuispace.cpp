@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "camera.h"
-#include "dxdevice.h"
+#include "scene/camera.h"
+#include "device/dxdevice.h"
 
 namespace KelvoGFX {
 

@@ -1,4 +1,4 @@
-#include "color.h"
+#include "records/color.h"
 
 template <>
 void KUTL::RegisterMeta<KelvoGFX::Color>(KUTL::MetaType& meta) {

@@ -1,4 +1,4 @@
-#include "materialdata.h"
+#include "records/materialdata.h"
 
 #include "stringutils.h"
 

@@ -1,4 +1,4 @@
-#include "meshdata.h"
+#include "records/meshdata.h"
 
 namespace KelvoGFX {
 

@@ -1,4 +1,4 @@
-#include "modeldata.h"
+#include "records/modeldata.h"
 
 namespace KelvoGFX {
 

@@ -1,4 +1,4 @@
-#include "modelfile.h"
+#include "records/modelfile.h"
 
 #include <cstdint>
 #include <cstdlib>

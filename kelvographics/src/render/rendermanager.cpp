@@ -1,12 +1,12 @@
-#include "rendermanager.h"
+#include "render/rendermanager.h"
 
 #include <cstdio>
 #include <string>
 
-#include "debugoutput.h"
-#include "dxdevice.h"
+#include "device/debugoutput.h"
+#include "device/dxdevice.h"
 #include "profilingtimer.h"
-#include "scenemanager.h"
+#include "scene/scenemanager.h"
 
 namespace KelvoGFX {
 

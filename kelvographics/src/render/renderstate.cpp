@@ -1,8 +1,8 @@
-#include "renderstate.h"
+#include "render/renderstate.h"
 
 #include "d3d9/d3d9.h"
-#include "debugoutput.h"
-#include "dxdevice.h"
+#include "device/debugoutput.h"
+#include "device/dxdevice.h"
 
 namespace KelvoGFX {
 

@@ -1,4 +1,4 @@
-#include "resourcemanager.h"
+#include "resources/resourcemanager.h"
 
 #include <cstdio>
 

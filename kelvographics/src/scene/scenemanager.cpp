@@ -1,4 +1,4 @@
-#include "scenemanager.h"
+#include "scene/scenemanager.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "displaymodelist.h"
+#include "window/displaymodelist.h"
 
 #include <algorithm>
 

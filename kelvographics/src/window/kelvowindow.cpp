@@ -1,4 +1,4 @@
-#include "kelvowindow.h"
+#include "window/kelvowindow.h"
 
 #include <cstdio>
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "d3d9/layer.h"
-#include "dxdevice.h"
-#include "rendermanager.h"
+#include "device/dxdevice.h"
+#include "render/rendermanager.h"
 #include "testsupport/capture.h"
 #include "testsupport/tempdir.h"
 #include "window/windowhandle.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "kelvowindow.h"
+#include "window/kelvowindow.h"
 #include "testsupport/capture.h"
 #include "window/windowhandle.h"
 

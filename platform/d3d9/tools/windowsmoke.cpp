@@ -16,8 +16,8 @@
 #include <thread>
 
 #include "d3d9/d3d9.h"
-#include "dxdevice.h"
-#include "kelvowindow.h"
+#include "device/dxdevice.h"
+#include "window/kelvowindow.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "color.h"
+#include "records/color.h"
 #include "frustum.h"
 #include "vector3.h"
 #include "vector4.h"

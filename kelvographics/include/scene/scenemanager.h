@@ -7,14 +7,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "color.h"
-#include "debugsceneentity.h"
-#include "gresult.h"
-#include "ifont.h"
-#include "itext.h"
+#include "records/color.h"
+#include "scene/debugsceneentity.h"
+#include "device/gresult.h"
+#include "resources/ifont.h"
+#include "scene/itext.h"
 #include "kelvopointer.h"
 #include "matrix4.h"
-#include "modelvertex.h"
+#include "records/modelvertex.h"
 #include "vector4.h"
 
 namespace KelvoGFX {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "materialdata.h"
-#include "modelvertex.h"
+#include "records/materialdata.h"
+#include "records/modelvertex.h"
 #include "vector3.h"
 
 namespace KelvoGFX {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "idevice.h"
-#include "renderstate.h"
+#include "device/idevice.h"
+#include "render/renderstate.h"
 
 namespace KelvoGFX {
 

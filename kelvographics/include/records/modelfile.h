@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "modeldata.h"
+#include "records/modeldata.h"
 
 namespace KelvoGFX {
 

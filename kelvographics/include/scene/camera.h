@@ -3,7 +3,7 @@
 // negative z axis. Transforms between the world (0), view (1) and clip (2)
 // spaces are computed afresh unless the cache is valid (during a frame).
 
-#include "icamera.h"
+#include "scene/icamera.h"
 #include "matrix4.h"
 
 namespace KelvoGFX {

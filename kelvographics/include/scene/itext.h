@@ -1,7 +1,7 @@
 #pragma once
 // A line of text drawn with a bitmap font.
 
-#include "renderable.h"
+#include "device/renderable.h"
 
 namespace KelvoGFX {
 

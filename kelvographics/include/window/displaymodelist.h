@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "displaymode.h"
+#include "window/displaymode.h"
 
 namespace KelvoGFX {
 

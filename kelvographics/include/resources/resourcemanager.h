@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "folderwatcher.h"
-#include "gresult.h"
-#include "ifont.h"
-#include "iresource.h"
+#include "device/gresult.h"
+#include "resources/ifont.h"
+#include "resources/iresource.h"
 #include "kelvopointer.h"
 
 namespace KelvoGFX {

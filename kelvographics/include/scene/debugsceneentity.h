@@ -4,11 +4,11 @@
 // vertex store that kinds 2 and 4 use (end exclusive). Copies share the
 // frustum.
 
-#include "color.h"
+#include "records/color.h"
 #include "frustum.h"
 #include "kelvopointer.h"
 #include "matrix4.h"
-#include "renderable.h"
+#include "device/renderable.h"
 
 namespace KelvoGFX {
 

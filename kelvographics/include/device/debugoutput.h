@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "gresult.h"
+#include "device/gresult.h"
 
 namespace KelvoGFX {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "matrix4.h"
-#include "meshdata.h"
+#include "records/meshdata.h"
 
 namespace KelvoGFX {
 

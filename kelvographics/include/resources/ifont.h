@@ -1,7 +1,7 @@
 #pragma once
 // A bitmap font, as the engine holds it.
 
-#include "iresource.h"
+#include "resources/iresource.h"
 
 namespace KelvoGFX {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A textured 2D quad placed in pixels of the drawing camera's viewport.
 
-#include "renderable.h"
+#include "device/renderable.h"
 
 namespace KelvoGFX {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "d3d9/d3d9.h"
-#include "gresult.h"
-#include "icamera.h"
+#include "device/gresult.h"
+#include "scene/icamera.h"
 #include "kelvopointer.h"
 
 namespace KelvoGFX {
