@@ -67,3 +67,18 @@ function(kelvo_add_tests prefix)
       PROPERTIES LABELS "${labels}" TIMEOUT 300)
   endforeach()
 endfunction()
+
+# kelvo_resource_tree(<name> <variable>)
+#
+# A resource tree for programs run as CTests: <build>/run/<name>/Resources
+# holds a copy of the source tree's Resources, made again by every build, and
+# <variable> receives <build>/run/<name>/Game/Bin, the working folder from
+# which the program's "..\..\Resources\" reaches it.
+function(kelvo_resource_tree name variable)
+  set(root ${PROJECT_BINARY_DIR}/run/${name})
+  file(MAKE_DIRECTORY ${root}/Game/Bin)
+  add_custom_target(${name}_resources ALL
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/Resources ${root}/Resources
+    VERBATIM)
+  set(${variable} ${root}/Game/Bin PARENT_SCOPE)
+endfunction()

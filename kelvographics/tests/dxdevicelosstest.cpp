@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "delegate.h"
-#include "devicefixture.h"
+#include "graphicstest/devicefixture.h"
 #include "d3d9/layer.h"
 #include "window/kelvowindow.h"
 #include "render/rendermanager.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "scene/camera.h"
-#include "devicefixture.h"
+#include "graphicstest/devicefixture.h"
 #include "render/rendermanager.h"
 #include "resources/resourcemanager.h"
 #include "scene/scenemanager.h"

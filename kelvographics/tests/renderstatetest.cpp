@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "devicefixture.h"
+#include "graphicstest/devicefixture.h"
 #include "render/renderstate.h"
 
 namespace {
@@ -78,7 +78,7 @@ TEST_F(RenderStateCacheTest, AnApplyThatFailsPartWayForcesTheNext) {
     twoSided.alphaBlending = true;
     {
         testsupport::CaptureStderr debug;
-        m_fake.failingRenderState = 2;
+        m_fake.Fail("SetRenderState", 2);
         EXPECT_EQ(twoSided.Apply(m_device), KelvoGFX::GR_FAILED);
         EXPECT_EQ(debug.Text(), "Internal Failure! HR: " + std::to_string(unsigned(D3DERR_INVALIDCALL)) + "\n");
     }

@@ -1,5 +1,8 @@
 #pragma once
-// The Direct3D device over one GL context.
+// The Direct3D device over one GL context. Its members are defined in
+// device.cpp (lifetime and frame), devicestate.cpp (state translation),
+// devicetargets.cpp (targets and Clear), deviceresources.cpp (resource
+// creation) and devicedraw.cpp (the draw path).
 
 #include <array>
 #include <map>
@@ -16,6 +19,19 @@ constexpr int kStages = 16;
 constexpr int kSamplerStates = 14;
 constexpr UINT kVertexConstants = 256;
 constexpr UINT kPixelConstants = 224;
+
+// Stores value in a binding slot, holding a reference on it and dropping the
+// one on what the slot held.
+template <class T>
+void Hold(T*& slot, T* value) {
+    if (value != nullptr) {
+        value->AddRef();
+    }
+    if (slot != nullptr) {
+        slot->Release();
+    }
+    slot = value;
+}
 
 class Device : public IDirect3DDevice9 {
 public:

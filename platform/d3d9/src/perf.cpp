@@ -18,6 +18,22 @@ std::vector<Event>& Events() {
     return events;
 }
 
+struct PerfRecord {
+    bool on = false;
+    std::vector<std::string> calls;
+};
+
+PerfRecord& Record() {
+    static PerfRecord record;
+    return record;
+}
+
+void Note(const std::string& call) {
+    if (Record().on) {
+        Record().calls.push_back(call);
+    }
+}
+
 std::string EventName(LPCWSTR name) {
     std::string text;
     for (; name != nullptr && *name != 0 && text.size() < 63; ++name) {
@@ -42,6 +58,15 @@ std::vector<std::string> GetEventStack() {
     return names;
 }
 
+void SetPerfRecording(bool on) {
+    if (on) {
+        Record().calls.clear();
+    }
+    Record().on = on;
+}
+
+std::vector<std::string> GetPerfRecord() { return Record().calls; }
+
 }  // namespace D3D9Layer
 
 int D3DPERF_BeginEvent(D3DCOLOR, LPCWSTR name) {
@@ -49,6 +74,7 @@ int D3DPERF_BeginEvent(D3DCOLOR, LPCWSTR name) {
     int depth = static_cast<int>(events.size());
     bool grouped = D3D9Layer::UseDebugGroups();
     events.push_back({D3D9Layer::EventName(name), grouped});
+    D3D9Layer::Note("BeginEvent " + events.back().name);
     if (grouped) {
         D3D9Layer::gl.PushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, -1, events.back().name.c_str());
     }
@@ -57,6 +83,7 @@ int D3DPERF_BeginEvent(D3DCOLOR, LPCWSTR name) {
 
 int D3DPERF_EndEvent() {
     auto& events = D3D9Layer::Events();
+    D3D9Layer::Note("EndEvent");
     if (events.empty()) {
         return -1;
     }
@@ -69,8 +96,9 @@ int D3DPERF_EndEvent() {
 }
 
 void D3DPERF_SetMarker(D3DCOLOR, LPCWSTR name) {
+    std::string text = D3D9Layer::EventName(name);
+    D3D9Layer::Note("SetMarker " + text);
     if (D3D9Layer::UseDebugGroups()) {
-        std::string text = D3D9Layer::EventName(name);
         D3D9Layer::gl.DebugMessageInsert(GL_DEBUG_SOURCE_APPLICATION, GL_DEBUG_TYPE_MARKER, 0,
                                          GL_DEBUG_SEVERITY_NOTIFICATION, -1, text.c_str());
     }

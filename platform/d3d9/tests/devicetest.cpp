@@ -137,6 +137,8 @@ TEST_F(DeviceTest, ScenesDoNotNest) {
 
 TEST_F(DeviceTest, PerfEventsNestAndCutLongNames) {
     std::wstring longName(80, L'x');
+    D3DPERF_SetMarker(0xFFFFFFFF, L"Before the record");
+    D3D9Layer::SetPerfRecording(true);
     EXPECT_EQ(D3DPERF_BeginEvent(0xFFFFFFFF, L"Frame"), 0);
     EXPECT_EQ(D3DPERF_BeginEvent(0xFFFFFFFF, longName.c_str()), 1);
     D3DPERF_SetMarker(0xFFFFFFFF, L"Set shadow depth buffer");
@@ -147,6 +149,13 @@ TEST_F(DeviceTest, PerfEventsNestAndCutLongNames) {
     EXPECT_EQ(D3DPERF_EndEvent(), 1);
     EXPECT_EQ(D3DPERF_EndEvent(), 0);
     EXPECT_EQ(D3DPERF_EndEvent(), -1);
+    D3D9Layer::SetPerfRecording(false);
+    D3DPERF_SetMarker(0xFFFFFFFF, L"After the record");
+    const std::vector<std::string> expected = {
+        "BeginEvent Frame", "BeginEvent " + std::string(63, 'x'), "SetMarker Set shadow depth buffer",
+        "EndEvent",         "EndEvent",                           "EndEvent",
+    };
+    EXPECT_EQ(D3D9Layer::GetPerfRecord(), expected);
 }
 
 TEST_F(DeviceTest, PresentHookSeesTheFinishedBackBuffer) {

@@ -1,7 +1,7 @@
 #pragma once
 // Seams of the Direct3D layer that Direct3D itself does not have: injected
-// device-loss results, pixel readback and the GPU event stack, for tests and
-// tools.
+// device-loss results, pixel readback, the GPU event stack and a record of
+// the D3DPERF calls, for tests and tools.
 
 #include <functional>
 #include <string>
@@ -30,6 +30,13 @@ void SetPresentHook(std::function<void(IDirect3DDevice9*)> hook);
 
 // Names of the open D3DPERF events, outermost first, as UTF-8.
 std::vector<std::string> GetEventStack();
+
+// A record of the D3DPERF calls, in order: "BeginEvent <name>", "EndEvent"
+// and "SetMarker <name>" (names as the event stack shows them). Recording is
+// off at start; turning it on empties the record, turning it off keeps what
+// it holds.
+void SetPerfRecording(bool on);
+std::vector<std::string> GetPerfRecord();
 
 // The preamble put before a shader file's source ("vs" or "ps" stage).
 std::string GetShaderPreamble(bool pixelShader);

@@ -1,6 +1,8 @@
 #pragma once
 // A device on the recording Direct3D stand-in and a headless window handle,
-// run from a working folder whose "..\..\Resources\" is a fresh temp tree.
+// run from a working folder whose "..\..\Resources\" is a fresh temp tree
+// (m_temp / "Resources"). For tests only: it needs GoogleTest and the
+// kelvoutils test support.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +10,7 @@
 #include <memory>
 
 #include "device/dxdevice.h"
-#include "fakedirect3d.h"
+#include "graphicstest/fakedirect3d.h"
 #include "testsupport/capture.h"
 #include "testsupport/tempdir.h"
 #include "window/windowhandle.h"
@@ -44,8 +46,7 @@ protected:
             testsupport::CaptureStdout quiet;
             m_device = KelvoGFX::DXDevice::Create(m_window, fullscreen, width, height);
         }
-        m_fake.calls.clear();
-        m_fake.renderStates.clear();
+        m_fake.ClearCalls();
         return m_device;
     }
 
