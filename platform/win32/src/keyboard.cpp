@@ -1,5 +1,7 @@
 #include "win32/keyboard.h"
 
+#include "win32/inputsink.h"
+
 #include <cctype>
 #include <cerrno>
 #include <csignal>
@@ -108,6 +110,7 @@ HWND GetConsoleWindow() {
 }
 
 HWND GetForegroundWindow() {
+    if (win32::InputSink::IsActive()) return win32::InputSink::GetFocus();
     HWND console = GetConsoleWindow();
     if (g_foregroundOverride >= 0) return g_foregroundOverride ? console : nullptr;
     if (!console) return nullptr;
@@ -115,6 +118,7 @@ HWND GetForegroundWindow() {
 }
 
 SHORT GetAsyncKeyState(int virtualKey) {
+    if (win32::InputSink::IsActive()) return win32::InputSink::QueryKey(virtualKey);
     const int fd = TerminalFd();
     if (fd < 0) return 0;
     if (tcgetpgrp(fd) == getpgrp()) {

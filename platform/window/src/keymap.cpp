@@ -4,7 +4,16 @@
 
 namespace Platform {
 
-int VirtualKeyFromScancode(int scancode) {
+int VirtualKeyFromScancode(int scancode, int keycode) {
+    if (keycode < 0) {
+        keycode = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode));
+    }
+    if (keycode >= 'a' && keycode <= 'z') {
+        return 'A' + (keycode - 'a');
+    }
+    if (keycode >= '0' && keycode <= '9') {
+        return keycode;
+    }
     if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) {
         return 'A' + (scancode - SDL_SCANCODE_A);
     }

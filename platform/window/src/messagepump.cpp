@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "win32/inputsink.h"
 #include "windowrecord.h"
 
 namespace {
@@ -50,11 +51,14 @@ void TranslateKey(const SDL_KeyboardEvent& key) {
     if (record == nullptr) {
         return;
     }
-    int vk = Platform::VirtualKeyFromScancode(key.keysym.scancode);
+    int vk = Platform::VirtualKeyFromScancode(key.keysym.scancode, key.keysym.sym);
     if (vk == 0) {
         return;
     }
     bool down = key.type == SDL_KEYDOWN;
+    if (!win32::InputSink::IsScripted()) {
+        win32::InputSink::SetKey(vk, down);
+    }
     bool alt = (key.keysym.mod & KMOD_ALT) != 0 || vk == VK_LMENU || vk == VK_RMENU;
     bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
     bool system = (alt && !ctrl) || vk == VK_F1 + 9;  // Alt combinations and F10
@@ -116,6 +120,10 @@ void TranslateMouseButton(const SDL_MouseButtonEvent& button) {
         return;
     }
     bool down = button.type == SDL_MOUSEBUTTONDOWN;
+    static const int kButtonKeys[] = {0, VK_LBUTTON, VK_MBUTTON, VK_RBUTTON, VK_XBUTTON1, VK_XBUTTON2};
+    if (!win32::InputSink::IsScripted() && button.button >= SDL_BUTTON_LEFT && button.button <= SDL_BUTTON_X2) {
+        win32::InputSink::SetKey(kButtonKeys[button.button], down);
+    }
     UINT message;
     switch (button.button) {
     case SDL_BUTTON_LEFT:
@@ -180,6 +188,7 @@ void PollSdl() {
             break;
         }
     }
+    Platform::FeedCursorAndFocus();
 }
 
 }  // namespace

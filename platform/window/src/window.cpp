@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include "win32/inputsink.h"
 #include "win32/widetext.h"
 #include "windowrecord.h"
 
@@ -149,6 +150,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         }
         record->sdlId = SDL_GetWindowID(record->sdl);
         record->kind = Platform::SurfaceKind::SdlWindow;
+        win32::InputSink::Attach();  // the pump feeds the sink while the window lives
     }
     HWND handle = Platform::AddWindowRecord(std::move(record));
 
@@ -186,6 +188,10 @@ BOOL DestroyWindow(HWND window) {
     }
     if (record->sdl != nullptr) {
         SDL_DestroyWindow(record->sdl);
+        win32::InputSink::Detach();
+    }
+    if (win32::InputSink::GetFocus() == window) {
+        win32::InputSink::SetFocus(nullptr);
     }
     Platform::DropQueuedMessages(window);
     Platform::RemoveWindowRecord(window);
@@ -354,6 +360,9 @@ BOOL GetWindowRect(HWND window, LPRECT rect) {
 }
 
 HWND GetFocus() {
+    if (win32::InputSink::IsScripted()) {
+        return win32::InputSink::GetFocus();
+    }
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
         if (SDL_Window* focused = SDL_GetKeyboardFocus()) {
             if (Platform::WindowRecord* record = Platform::FindWindowRecordBySdlId(SDL_GetWindowID(focused))) {

@@ -41,4 +41,9 @@ std::vector<HWND> GetProcedureWindows();
 // Drops queued messages of a window that is going away.
 void DropQueuedMessages(HWND window);
 
+// After each poll of SDL: the cursor from SDL's global mouse state and the
+// focus from the windows' input-focus flags go to the input sink (not while
+// input is scripted, nor without an SDL window).
+void FeedCursorAndFocus();
+
 }  // namespace Platform

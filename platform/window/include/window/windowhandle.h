@@ -80,8 +80,15 @@ struct DisplayModeRecord {
 void SetDisplayModes(const DisplayModeRecord& desktop, const std::vector<DisplayModeRecord>& modes);
 void UseSystemDisplayModes();
 
-// Windows virtual-key code of an SDL scancode (0 when it has none).
-int VirtualKeyFromScancode(int scancode);
+// Windows virtual-key code of an SDL key (0 when it has none): letters and
+// digits by the key's character, SDL's key code (-1: the code the current
+// layout gives the scancode), every other key by its physical scancode.
+int VirtualKeyFromScancode(int scancode, int keycode = -1);
+
+// Gives an SDL window the input focus when it lacks it (no window manager
+// does so under a bare X server). False for other handles or when SDL
+// refuses.
+bool TakeInputFocus(HWND window);
 
 // SDL's video subsystem, started on first use by the window calls. Returns
 // false (with SDL's error on standard error) when it cannot start.

@@ -46,8 +46,16 @@ BOOL EnableWindow(HWND window, BOOL enable);
 BOOL GetClientRect(HWND window, LPRECT rect);
 // Top-left corner of the client area on the desktop, and its size.
 BOOL GetWindowRect(HWND window, LPRECT rect);
-// The window that has the keyboard focus, null when none of ours has it.
+// The window that has the keyboard focus, null when none of ours has it;
+// while input is scripted, the scripted focus (win32/inputsink.h).
 HWND GetFocus();
+// The cursor in desktop coordinates, as the input sink holds it: SDL's
+// global mouse state while an SDL window exists, else what the editor or
+// the scripted source set.
+BOOL GetCursorPos(POINT* point);
+// Desktop coordinates to the window's client coordinates (minus the client
+// area's top-left corner). FALSE for an unknown handle.
+BOOL ScreenToClient(HWND window, POINT* point);
 int GetSystemMetrics(int index);
 // SDL's cursor visibility: returns 0 when the cursor is now shown, -1 hidden
 // (a display counter is not kept).
