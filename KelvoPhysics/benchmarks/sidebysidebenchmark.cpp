@@ -1,17 +1,35 @@
-// One scene stepped by this library and, in the same run, by Bullet: 64 spheres
+// One scene stepped by this library and, in the same run, by Bullet: spheres
 // falling under gravity onto a static field of convex hulls and boxes, one
-// simulated second of 1/240 s sub-steps per iteration. Prints both times and
-// their ratio. Sizes are those of a level (the broad phase's cells are 128
-// units wide): one static body per cell of 160 units.
+// simulated second of 1/240 s sub-steps per iteration. Each size (number of
+// spheres, side of the square field) runs both engines; the program ends with a
+// table of our time over Bullet's per size. Sizes are those of a level (the
+// broad phase's cells are 128 units wide): one static body per cell of 160 units.
+//
+// Bullet is given the same physics: mass 1, the inertia tensor our library
+// computes for the sphere, the same damping (Bullet scales velocities by
+// (1 - damping)^dt, ours by 0.999^dt), gravity, no restitution, and per body the
+// square root of our friction, since Bullet multiplies the two coefficients of a
+// contact where we take their mean. Its own algorithms and default solver
+// settings are kept, so what still differs is how each engine solves the scene:
+// Bullet keeps persistent contact manifolds of up to four points per pair and
+// solves them together with warm-started sequential impulses (10 iterations);
+// ours finds one contact per pair and sub-step and resolves the worst first.
+// Bullet treats a sphere as a point with a margin in its distance query against
+// a hull (and has a dedicated sphere-box test); ours runs a simplex search and
+// polytope expansion on the full shapes. Its broad phase is a bounding-volume
+// tree, ours a slab grid. Bullet deactivates a body after two seconds below its
+// thresholds, ours by a decaying motion average.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "physicsworld.h"
@@ -22,9 +40,7 @@
 
 namespace {
 
-constexpr int GRID = 8;             // GRID x GRID static bodies
 constexpr float SPACING = 160.0f;
-constexpr int SPHERES = 64;
 constexpr float RADIUS = 8.0f;
 constexpr float GRAVITY = -200.0f;
 constexpr float STEP = 1.0f / 240.0f;
@@ -38,14 +54,26 @@ struct Vec {
     float x, y, z;
 };
 
-// The field: even cells hold a box, odd cells an eight-sided frustum hull.
-Vec FieldPosition(int cell) {
-    return {(float(cell % GRID) - 3.5f) * SPACING, (float(cell / GRID) - 3.5f) * SPACING, 0.0f};
-}
-bool IsBoxCell(int cell) { return (cell % GRID + cell / GRID) % 2 == 0; }
+// Spheres and field side of one run.
+struct Size {
+    int m_spheres;
+    int m_side;
+    int Cells() const { return m_side * m_side; }
+    bool operator<(const Size& o) const {
+        return m_spheres != o.m_spheres ? m_spheres < o.m_spheres : m_side < o.m_side;
+    }
+};
 
-Vec SphereStart(int i) {
-    const Vec base = FieldPosition(i % (GRID * GRID));
+// The field, centred on the origin: even cells hold a box, odd cells an
+// eight-sided frustum hull.
+Vec FieldPosition(const Size& size, int cell) {
+    const float middle = 0.5f * float(size.m_side - 1);
+    return {(float(cell % size.m_side) - middle) * SPACING, (float(cell / size.m_side) - middle) * SPACING, 0.0f};
+}
+bool IsBoxCell(const Size& size, int cell) { return (cell % size.m_side + cell / size.m_side) % 2 == 0; }
+
+Vec SphereStart(const Size& size, int i) {
+    const Vec base = FieldPosition(size, i % size.Cells());
     const float dx = float(i % 3 - 1) * 15.0f, dy = float((i / 3) % 3 - 1) * 15.0f;
     return {base.x + dx, base.y + dy, 40.0f + float(i % 5) * 15.0f};
 }
@@ -88,12 +116,13 @@ void Place(KPHY::RigidBody& body, const Vec& p) {
 
 class KelvoScene {
 public:
-    KelvoScene() : m_world(std::make_unique<KPHY::PhysicsWorld>(KUTL::Path("no shapes folder"), 0)) {
+    explicit KelvoScene(const Size& size)
+        : m_size(size), m_world(std::make_unique<KPHY::PhysicsWorld>(KUTL::Path("no shapes folder"), 0)) {
         KPHY::PhysicsWorld& w = *m_world;
         w.m_shapeLibrary.AddShape("frustum", FrustumMesh());
-        for (int cell = 0; cell < GRID * GRID; ++cell) {
+        for (int cell = 0; cell < size.Cells(); ++cell) {
             KPHY::RigidBody* body = nullptr;
-            if (IsBoxCell(cell)) {
+            if (IsBoxCell(size, cell)) {
                 body = w.AllocateBody(KPHY::RigidBody::KIND_LEVEL);
                 w.AttachShape(*body, w.m_shapeLibrary.CreateBox(KMAT::Vector3(BOX_HALF, BOX_HALF, BOX_HALF_Z),
                                                                 KMAT::Matrix4::Identity()));
@@ -101,9 +130,9 @@ public:
                 body = w.CreateBody("frustum");
             }
             body->m_friction = FRICTION;
-            Place(*body, FieldPosition(cell));
+            Place(*body, FieldPosition(size, cell));
         }
-        for (int i = 0; i < SPHERES; ++i) {
+        for (int i = 0; i < size.m_spheres; ++i) {
             KPHY::RigidBody* ball = w.AllocateBody(KPHY::RigidBody::KIND_DYNAMIC);
             w.AttachShape(*ball, w.m_shapeLibrary.CreateSphere(RADIUS, KMAT::Matrix4::Identity()));
             ball->m_inverseMass = 1.0f;
@@ -115,9 +144,9 @@ public:
     }
 
     void Reset() {
-        for (int i = 0; i < SPHERES; ++i) {
+        for (int i = 0; i < m_size.m_spheres; ++i) {
             KPHY::RigidBody& ball = *m_balls[i];
-            Place(ball, SphereStart(i));
+            Place(ball, SphereStart(m_size, i));
             ball.m_velocity = KMAT::Vector3();
             ball.m_angularVelocity = KMAT::Vector3();
             ball.m_contactEvents.clear();
@@ -138,30 +167,44 @@ public:
     float MeanHeight() const {
         float sum = 0.0f;
         for (const KPHY::RigidBody* ball : m_balls) sum += ball->m_position.z;
-        return sum / SPHERES;
+        return sum / float(m_balls.size());
+    }
+
+    // The diagonal of the inertia tensor our library gives a ball (it is diagonal).
+    btVector3 BallInertia() const {
+        const KMAT::Matrix3& inverse = m_balls.front()->m_inverseInertiaLocal;
+        return btVector3(1.0f / inverse(0, 0), 1.0f / inverse(1, 1), 1.0f / inverse(2, 2));
     }
 
 private:
+    Size m_size;
     std::unique_ptr<KPHY::PhysicsWorld> m_world;
     std::vector<KPHY::RigidBody*> m_balls;
 };
 
+// The ball's inertia as our library computes it, from a scene of one ball.
+const btVector3& BallInertia() {
+    static const btVector3 inertia = KelvoScene(Size{1, 1}).BallInertia();
+    return inertia;
+}
+
 class BulletScene {
 public:
-    BulletScene()
-        : m_dispatcher(&m_configuration),
+    explicit BulletScene(const Size& size)
+        : m_size(size),
+          m_dispatcher(&m_configuration),
           m_world(&m_dispatcher, &m_broadphase, &m_solver, &m_configuration),
           m_box(btVector3(BOX_HALF, BOX_HALF, BOX_HALF_Z)),
           m_sphere(RADIUS) {
         m_world.setGravity(btVector3(0, 0, GRAVITY));
         for (const Vec& p : FrustumPoints()) m_frustum.addPoint(btVector3(p.x, p.y, p.z), false);
         m_frustum.recalcLocalAabb();
-        for (int cell = 0; cell < GRID * GRID; ++cell) {
-            const Vec p = FieldPosition(cell);
-            btCollisionShape* shape = IsBoxCell(cell) ? static_cast<btCollisionShape*>(&m_box) : &m_frustum;
-            Add(shape, 0.0f, p);
+        for (int cell = 0; cell < size.Cells(); ++cell) {
+            btCollisionShape* shape = IsBoxCell(size, cell) ? static_cast<btCollisionShape*>(&m_box) : &m_frustum;
+            Add(shape, 0.0f, btVector3(0, 0, 0), FieldPosition(size, cell));
         }
-        for (int i = 0; i < SPHERES; ++i) m_balls.push_back(Add(&m_sphere, 1.0f, SphereStart(i)));
+        for (int i = 0; i < size.m_spheres; ++i)
+            m_balls.push_back(Add(&m_sphere, 1.0f, BallInertia(), SphereStart(size, i)));
     }
 
     ~BulletScene() {
@@ -169,9 +212,9 @@ public:
     }
 
     void Reset() {
-        for (int i = 0; i < SPHERES; ++i) {
+        for (int i = 0; i < m_size.m_spheres; ++i) {
             btRigidBody* ball = m_balls[i];
-            const Vec p = SphereStart(i);
+            const Vec p = SphereStart(m_size, i);
             btTransform t;
             t.setIdentity();
             t.setOrigin(btVector3(p.x, p.y, p.z));
@@ -191,24 +234,26 @@ public:
     float MeanHeight() const {
         float sum = 0.0f;
         for (const btRigidBody* ball : m_balls) sum += float(ball->getWorldTransform().getOrigin().z());
-        return sum / SPHERES;
+        return sum / float(m_balls.size());
     }
 
 private:
-    btRigidBody* Add(btCollisionShape* shape, float mass, const Vec& p) {
+    btRigidBody* Add(btCollisionShape* shape, float mass, const btVector3& inertia, const Vec& p) {
         btTransform t;
         t.setIdentity();
         t.setOrigin(btVector3(p.x, p.y, p.z));
-        btVector3 inertia(0, 0, 0);
-        if (mass > 0.0f) shape->calculateLocalInertia(mass, inertia);
         m_motionStates.push_back(std::make_unique<btDefaultMotionState>(t));
         btRigidBody::btRigidBodyConstructionInfo info(mass, m_motionStates.back().get(), shape, inertia);
-        info.m_friction = FRICTION;
+        info.m_friction = std::sqrt(FRICTION);
+        info.m_restitution = 0.0f;
+        info.m_linearDamping = 1.0f - KPHY::RigidBody::DEFAULT_DAMPING;
+        info.m_angularDamping = 1.0f - KPHY::RigidBody::DEFAULT_DAMPING;
         m_bodies.push_back(std::make_unique<btRigidBody>(info));
         m_world.addRigidBody(m_bodies.back().get());
         return m_bodies.back().get();
     }
 
+    Size m_size;
     btDefaultCollisionConfiguration m_configuration;
     btCollisionDispatcher m_dispatcher;
     btDbvtBroadphase m_broadphase;
@@ -222,9 +267,23 @@ private:
     std::vector<btRigidBody*> m_balls;
 };
 
+// One scene of the engine at a time, built when the size changes (a world is
+// large) and reused by the repetitions of that size.
+template <typename Scene>
+Scene& SceneOfSize(const Size& size) {
+    static std::unique_ptr<Scene> scene;
+    static Size built{-1, -1};
+    if (!scene || built < size || size < built) {
+        scene.reset();
+        scene = std::make_unique<Scene>(size);
+        built = size;
+    }
+    return *scene;
+}
+
 template <typename Scene>
 void RunScene(benchmark::State& state) {
-    static Scene scene;
+    Scene& scene = SceneOfSize<Scene>(Size{int(state.range(0)), int(state.range(1))});
     for (auto _ : state) {
         state.PauseTiming();
         scene.Reset();
@@ -238,27 +297,31 @@ void RunScene(benchmark::State& state) {
 void BM_KelvoScene(benchmark::State& state) { RunScene<KelvoScene>(state); }
 void BM_BulletScene(benchmark::State& state) { RunScene<BulletScene>(state); }
 
-BENCHMARK(BM_KelvoScene)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BulletScene)->Unit(benchmark::kMillisecond);
+const std::vector<std::vector<int64_t>> SIZES = {{16, 32, 64}, {8, 16, 32}};
+BENCHMARK(BM_KelvoScene)->ArgsProduct(SIZES)->ArgNames({"spheres", "side"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BulletScene)->ArgsProduct(SIZES)->ArgNames({"spheres", "side"})->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's real time per iteration for the ratio: the median of
-// the repetitions when run with --benchmark_repetitions, else the one run.
+// Keeps each benchmark's real time per iteration, by engine and size, for the
+// ratios: the median of the repetitions when run with --benchmark_repetitions,
+// else the one run.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            const std::string& name = run.run_name.function_name;
+            const auto key = std::make_pair(run.run_name.function_name, run.run_name.args);
+            if (std::find(m_sizes.begin(), m_sizes.end(), key.second) == m_sizes.end()) m_sizes.push_back(key.second);
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                m_times[name] = run.GetAdjustedRealTime();
-                m_medians[name] = true;
-            } else if (run.run_type == Run::RT_Iteration && !m_medians[name]) {
-                m_times[name] = run.GetAdjustedRealTime();
+                m_times[key] = run.GetAdjustedRealTime();
+                m_medians[key] = true;
+            } else if (run.run_type == Run::RT_Iteration && !m_medians[key]) {
+                m_times[key] = run.GetAdjustedRealTime();
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> m_times;
-    std::map<std::string, bool> m_medians;
+    std::map<std::pair<std::string, std::string>, double> m_times;
+    std::map<std::pair<std::string, std::string>, bool> m_medians;
+    std::vector<std::string> m_sizes;  // in the order run
 };
 
 }  // namespace
@@ -268,12 +331,17 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto kelvo = reporter.m_times.find("BM_KelvoScene");
-    const auto bullet = reporter.m_times.find("BM_BulletScene");
-    if (kelvo != reporter.m_times.end() && bullet != reporter.m_times.end() && bullet->second > 0.0) {
-        std::printf("KPHY %.3f ms, Bullet %.3f ms per simulated second; KPHY / Bullet = %.3f\n", kelvo->second,
-                    bullet->second, kelvo->second / bullet->second);
+    bool header = false;
+    for (const std::string& size : reporter.m_sizes) {
+        const auto kelvo = reporter.m_times.find({"BM_KelvoScene", size});
+        const auto bullet = reporter.m_times.find({"BM_BulletScene", size});
+        if (kelvo == reporter.m_times.end() || bullet == reporter.m_times.end() || bullet->second <= 0.0) continue;
+        if (!header) std::printf("%-20s %12s %12s %14s\n", "size", "KPHY ms", "Bullet ms", "KPHY / Bullet");
+        header = true;
+        std::printf("%-20s %12.3f %12.3f %14.3f\n", size.c_str(), kelvo->second, bullet->second,
+                    kelvo->second / bullet->second);
     }
+    if (header) std::printf("(times per simulated second)\n");
     benchmark::Shutdown();
     return 0;
 }
