@@ -45,9 +45,11 @@ public:
     CellRange GetCellRange(const BodyShape& shape);
     // Sets the shape's bit in every slab of its range; nothing when out of world.
     void Insert(const BodyShape& shape, int gridIndex);
-    // Re-inserts every used static body shape of an in-world body, in pool order.
+    // Empties the static words and re-inserts every used static body shape of an
+    // in-world body, in pool order. Only the slabs the last inserts reached are
+    // cleared: the others hold no static bit.
     void RebuildStatic();
-    // The same for the simulated body shapes.
+    // The same for the simulated words and body shapes, before every step.
     void RebuildDynamic();
     // Appends the pairs of one searching shape to the narrow phase's pair list:
     // candidates in ascending grid index, each pair once per search.
@@ -67,8 +69,22 @@ public:
     int m_entrySlots[ENTRY_COUNT];  // body-shape pool index, by grid index
 
 private:
+    // Parts of the grid: static words 0..4095, simulated words 4096..4103.
+    enum Part : int { STATIC_PART = 0, DYNAMIC_PART = 1, PART_COUNT };
+    // Slabs a part's inserts have reached since its last clear, per axis; empty
+    // when the minimum exceeds the maximum. Outside them the part's words are zero.
+    struct SlabSpan {
+        int m_min = SLAB_COUNT;
+        int m_max = -1;
+    };
+
+    // Zeroes the part's words in the slabs its inserts reached, which leaves the
+    // part all zero, as clearing its words in every slab would.
+    void ClearPart(int part);
+
     uint32_t m_scratch[AXIS_COUNT][WORD_COUNT];
     int m_usedStaticWords = 0;
+    SlabSpan m_touched[PART_COUNT][AXIS_COUNT];
 };
 
 }  // namespace KPHY

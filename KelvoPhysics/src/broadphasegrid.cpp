@@ -37,6 +37,19 @@ void BroadPhaseGrid::ClearCells(int firstWord, int wordCount) {
             std::memset(&m_slabs[axis][slab][firstWord], 0, sizeof(uint32_t) * size_t(wordCount));
 }
 
+void BroadPhaseGrid::ClearPart(int part) {
+    // Static words at or above m_usedStaticWords were never set.
+    const int firstWord = part == STATIC_PART ? 0 : STATIC_WORD_COUNT;
+    const int endWord = part == STATIC_PART ? m_usedStaticWords : WORD_COUNT;
+    for (int axis = 0; axis < AXIS_COUNT; ++axis) {
+        SlabSpan& span = m_touched[part][axis];
+        if (endWord > firstWord)
+            for (int slab = span.m_min; slab <= span.m_max; ++slab)
+                std::memset(&m_slabs[axis][slab][firstWord], 0, sizeof(uint32_t) * size_t(endWord - firstWord));
+        span = SlabSpan();
+    }
+}
+
 BroadPhaseGrid::CellRange BroadPhaseGrid::GetCellRange(const BodyShape& shape) {
     const KMAT::Vector3 center = shape.GetWorldCenter();
     const KMAT::Vector3 extents = shape.GetWorldHalfExtents();
@@ -58,8 +71,12 @@ void BroadPhaseGrid::Insert(const BodyShape& shape, int gridIndex) {
     const int word = gridIndex / 32;
     const uint32_t bit = 1u << (gridIndex % 32);
     if (word < STATIC_WORD_COUNT && word >= m_usedStaticWords) m_usedStaticWords = word + 1;
-    for (int axis = 0; axis < AXIS_COUNT; ++axis)
+    SlabSpan* touched = m_touched[word < STATIC_WORD_COUNT ? STATIC_PART : DYNAMIC_PART];
+    for (int axis = 0; axis < AXIS_COUNT; ++axis) {
         for (int slab = range.m_min[axis]; slab <= range.m_max[axis]; ++slab) m_slabs[axis][slab][word] |= bit;
+        if (range.m_min[axis] < touched[axis].m_min) touched[axis].m_min = range.m_min[axis];
+        if (range.m_max[axis] > touched[axis].m_max) touched[axis].m_max = range.m_max[axis];
+    }
     const int kind = shape.m_body->m_kind;
     m_entryMasks[gridIndex] =
         kind >= 0 && kind < PhysicsWorld::RESPONSE_MASKS ? m_world->m_layerMasks[PhysicsWorld::PAIR_MASKS + kind] : 0;
@@ -67,7 +84,7 @@ void BroadPhaseGrid::Insert(const BodyShape& shape, int gridIndex) {
 }
 
 void BroadPhaseGrid::RebuildStatic() {
-    ClearCells(0, STATIC_WORD_COUNT);
+    ClearPart(STATIC_PART);
     std::memset(m_entryMasks, 0, sizeof(int) * STATIC_ENTRY_COUNT);
     std::memset(m_entrySlots, 0, sizeof(int) * STATIC_ENTRY_COUNT);
     m_usedStaticWords = 0;
@@ -81,7 +98,7 @@ void BroadPhaseGrid::RebuildStatic() {
 }
 
 void BroadPhaseGrid::RebuildDynamic() {
-    ClearCells(STATIC_WORD_COUNT, DYNAMIC_WORD_COUNT);
+    ClearPart(DYNAMIC_PART);
     std::memset(m_entryMasks + STATIC_ENTRY_COUNT, 0, sizeof(int) * (ENTRY_COUNT - STATIC_ENTRY_COUNT));
     std::memset(m_entrySlots + STATIC_ENTRY_COUNT, 0, sizeof(int) * (ENTRY_COUNT - STATIC_ENTRY_COUNT));
     int counter = STATIC_ENTRY_COUNT;
