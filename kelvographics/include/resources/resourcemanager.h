@@ -19,7 +19,9 @@
 
 namespace KelvoGFX {
 
+class AnimationSet;
 class DXDevice;
+class TextureAnimationInfo;
 
 class ResourceManager {
 public:
@@ -75,6 +77,14 @@ public:
 
     // A cached font ("_FONT_" + name + "_"); empty when there is none.
     KUTL::KelvoPointer<iFont> GetFont(const std::string& name);
+
+    // The animation set read from the file at the name itself (relative to
+    // the working folder), cached even when empty; the cache keeps it alive.
+    // Null when the name is taken by a resource of another kind.
+    AnimationSet* GetAnimSet(const std::string& name);
+    // The ".atx" description below the resource folder; empty (and nothing
+    // cached) when the file is missing or cannot be read.
+    KUTL::KelvoPointer<TextureAnimationInfo> GetTextureAnimationInfo(const std::string& name);
 
     // Lookups since the last reset.
     int32_t GetLookupCount() const { return m_lookups; }

@@ -15,12 +15,36 @@
 #include "kelvopointer.h"
 #include "matrix4.h"
 #include "records/modelvertex.h"
+#include "resources/textureanimationinfo.h"
 #include "vector4.h"
 
 namespace KelvoGFX {
 
 class DXDevice;
 class iNode;
+
+// A running texture animation of a node: its time in seconds and its
+// description (frame count and length).
+class TextureAnimation {
+public:
+    explicit TextureAnimation(const KUTL::KelvoPointer<TextureAnimationInfo>& info) : m_info(info) {}
+
+    float m_time = 0.0f;
+    KUTL::KelvoPointer<TextureAnimationInfo> m_info;
+};
+
+// A node's texture scroll: the offset moves against the speed every frame
+// while enabled; scale and offset make the texture transform.
+class TextureScroll {
+public:
+    bool m_enabled = true;
+    float m_speedU = 0.0f;
+    float m_speedV = 0.1f;
+    float m_scaleU = 1.0f;
+    float m_scaleV = 1.0f;
+    float m_offsetU = 0.0f;
+    float m_offsetV = 0.0f;
+};
 
 class SceneManager {
 public:
@@ -34,6 +58,20 @@ public:
 
     // The frame's preparation, called by the render manager.
     void Update(float dt);
+
+    // A new record (time 0) on the description, listed.
+    KUTL::KelvoPointer<TextureAnimation> AddTextureAnimation(const KUTL::KelvoPointer<TextureAnimationInfo>& info);
+    // When the record is listed: deleted (every pointer to it reads empty) and
+    // unlisted, the last record moving into its place.
+    void RemoveTextureAnimation(const KUTL::KelvoPointer<TextureAnimation>& animation);
+    // A new record with the default speed, listed.
+    KUTL::KelvoPointer<TextureScroll> AddTextureScroll();
+    // As RemoveTextureAnimation.
+    void RemoveTextureScroll(const KUTL::KelvoPointer<TextureScroll>& scroll);
+    const std::vector<KUTL::KelvoPointer<TextureAnimation>>& GetTextureAnimations() const {
+        return m_textureAnimations;
+    }
+    const std::vector<KUTL::KelvoPointer<TextureScroll>>& GetTextureScrolls() const { return m_textureScrolls; }
 
     // Text with the font; empty (and nothing listed) without one.
     KUTL::KelvoPointer<iText> CreateText(const KUTL::KelvoPointer<iFont>& font);
@@ -74,6 +112,8 @@ private:
     int32_t m_debugVertexCount = 0;
     unsigned m_shadowLayerMask = 0xFFFFFFFFu;
     unsigned m_skyboxLayerMask = 0;
+    std::vector<KUTL::KelvoPointer<TextureAnimation>> m_textureAnimations;
+    std::vector<KUTL::KelvoPointer<TextureScroll>> m_textureScrolls;
 };
 
 }  // namespace KelvoGFX

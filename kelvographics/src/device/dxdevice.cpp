@@ -293,8 +293,7 @@ iNode* DXDevice::CreateMeshNode(const std::string& name, const ModelVertex* vert
 }
 
 AnimationSet* DXDevice::GetAnimSet(const std::string& name) {
-    (void)name;
-    return nullptr;
+    return m_resourceManager != nullptr ? m_resourceManager->GetAnimSet(name) : nullptr;
 }
 
 iParticleSystem* DXDevice::CreateParticleSystem(const char* effectFile) {

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "resources/animset.h"
+#include "resources/textureanimationinfo.h"
+
 namespace KelvoGFX {
 
 namespace {
@@ -129,6 +132,34 @@ KUTL::KelvoPointer<iFont> ResourceManager::GetFont(const std::string& name) {
         TakeBackReleased(font);
     }
     return font;
+}
+
+AnimationSet* ResourceManager::GetAnimSet(const std::string& name) {
+    KUTL::KelvoPointer<AnimationSet> found = Find<AnimationSet>(name);
+    if (found.Get() != nullptr) {
+        return found.Get();
+    }
+    KUTL::KelvoPointer<AnimationSet> set = Add<AnimationSet>(name, new AnimSet(name));
+    // The address is only good while the cache holds the set.
+    auto cached = m_cache.find(MakeKey(name));
+    return cached != m_cache.end() && cached->second.GetReferenceCount() == set.GetReferenceCount() ? set.Get()
+                                                                                                     : nullptr;
+}
+
+KUTL::KelvoPointer<TextureAnimationInfo> ResourceManager::GetTextureAnimationInfo(const std::string& name) {
+    KUTL::KelvoPointer<TextureAnimationInfo> found = Find<TextureAnimationInfo>(name);
+    if (found.Get() != nullptr) {
+        return found;
+    }
+    KUTL::Path path(std::string(kResourceFolder) + name);
+    if (!path.Exists()) {
+        return KUTL::KelvoPointer<TextureAnimationInfo>();
+    }
+    auto info = std::make_unique<TextureAnimationInfo>(name);
+    if (!info->Load(path)) {
+        return KUTL::KelvoPointer<TextureAnimationInfo>();
+    }
+    return Add<TextureAnimationInfo>(name, info.release());
 }
 
 }  // namespace KelvoGFX

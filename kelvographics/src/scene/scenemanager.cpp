@@ -22,6 +22,47 @@ void SceneManager::Update(float dt) {
     (void)dt;
 }
 
+namespace {
+
+// Releases the listed record that shares the pointer's block and unlists it,
+// the last element moving into its place.
+template <typename T>
+void ReleaseListed(std::vector<KUTL::KelvoPointer<T>>& list, const KUTL::KelvoPointer<T>& record) {
+    if (record.Get() == nullptr) return;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].GetReferenceCount() == record.GetReferenceCount()) {
+            KUTL::KelvoPointer<T> held = list[i];
+            list[i] = list.back();
+            list.pop_back();
+            held.GetReferenceCount()->Release();
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+KUTL::KelvoPointer<TextureAnimation> SceneManager::AddTextureAnimation(
+    const KUTL::KelvoPointer<TextureAnimationInfo>& info) {
+    KUTL::KelvoPointer<TextureAnimation> animation(new TextureAnimation(info));
+    m_textureAnimations.push_back(animation);
+    return animation;
+}
+
+void SceneManager::RemoveTextureAnimation(const KUTL::KelvoPointer<TextureAnimation>& animation) {
+    ReleaseListed(m_textureAnimations, animation);
+}
+
+KUTL::KelvoPointer<TextureScroll> SceneManager::AddTextureScroll() {
+    KUTL::KelvoPointer<TextureScroll> scroll(new TextureScroll());
+    m_textureScrolls.push_back(scroll);
+    return scroll;
+}
+
+void SceneManager::RemoveTextureScroll(const KUTL::KelvoPointer<TextureScroll>& scroll) {
+    ReleaseListed(m_textureScrolls, scroll);
+}
+
 KUTL::KelvoPointer<iText> SceneManager::CreateText(const KUTL::KelvoPointer<iFont>& font) {
     // Texts come with the bitmap fonts; no font can be had before them.
     (void)font;

@@ -1,0 +1,83 @@
+#pragma once
+// One piece of drawable geometry on the GPU: a vertex buffer of 80-byte
+// vertices (position, normal, tangent and binormal as four floats each, the
+// fourth written as 1, then u, v and a second coordinate pair left 0), a
+// 16-bit index buffer, its vertex declaration, and the subsets drawn with one
+// material each, counted in triangles and lying one after another.
+//
+// Buffer creation is logged through the "MESH" entry's "LOAD" task: one
+// "MESH LOAD: ERROR ..." line with every problem found, nothing on success.
+// A mesh whose buffers could not be made is still handed out.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "d3d9/d3d9.h"
+#include "logentry.h"
+#include "records/modelvertex.h"
+#include "vector3.h"
+
+namespace KelvoGFX {
+
+class iDevice;
+
+class Mesh {
+public:
+    // Bytes of one vertex in the GPU buffer.
+    static constexpr int kVertexSize = 80;
+    // Vertices a 16-bit index can reach.
+    static constexpr int kMaxIndexedVertices = 65536;
+
+    explicit Mesh(iDevice* device);
+    ~Mesh();
+    Mesh(const Mesh&) = delete;
+    Mesh& operator=(const Mesh&) = delete;
+
+    // Makes the declaration and both buffers and fills them. Each index keeps
+    // its low 16 bits (70000 is stored as 4464); one that is then not below
+    // the vertex count is stored as 0 ("Index out of range."). More than
+    // 65536 vertices are built all the same and reported.
+    void CreateBuffers(int indexCount, const int32_t* indices, int vertexCount, const ModelVertex* vertices);
+    // Indices 0 to count - 1 over the vertices.
+    void CreateSequential(int count, const ModelVertex* vertices);
+
+    const std::string& GetName() const { return m_name; }
+    void SetName(const std::string& name) { m_name = name; }
+    IDirect3DVertexBuffer9* GetVertexBuffer() const { return m_vertexBuffer; }
+    IDirect3DIndexBuffer9* GetIndexBuffer() const { return m_indexBuffer; }
+    IDirect3DVertexDeclaration9* GetDeclaration() const { return m_declaration; }
+    int32_t GetVertexCount() const { return m_vertexCount; }
+    int32_t GetIndexCount() const { return m_indexCount; }
+    int32_t GetMaterialCount() const { return m_materialCount; }
+    const int32_t* GetTriangleCounts() const { return m_triangleCounts.get(); }
+    // True once any material given to the mesh was transparent.
+    bool IsTransparent() const { return m_transparent; }
+
+    const KMAT::Vector3& GetBoundsCentre() const { return m_boundsCentre; }
+    const KMAT::Vector3& GetHalfExtents() const { return m_halfExtents; }
+    float GetRadius() const { return m_radius; }
+    void SetBounds(const KMAT::Vector3& centre, const KMAT::Vector3& halfExtents, float radius) {
+        m_boundsCentre = centre;
+        m_halfExtents = halfExtents;
+        m_radius = radius;
+    }
+
+private:
+    std::string m_name;
+    iDevice* m_device;
+    IDirect3DVertexBuffer9* m_vertexBuffer = nullptr;
+    IDirect3DIndexBuffer9* m_indexBuffer = nullptr;
+    int32_t m_vertexCount = 0;
+    int32_t m_indexCount = 0;
+    IDirect3DVertexDeclaration9* m_declaration = nullptr;
+    int32_t m_materialCount = 0;
+    std::unique_ptr<int32_t[]> m_triangleCounts;
+    bool m_transparent = false;
+    KMAT::Vector3 m_boundsCentre;
+    KMAT::Vector3 m_halfExtents;
+    float m_radius = 0.0f;
+    std::unique_ptr<KUTL::DEBUG::LogEntry> m_log;
+};
+
+}  // namespace KelvoGFX
