@@ -8,7 +8,9 @@ std::string WideToUtf8(const wchar_t* text) {
     std::string out;
     for (; text != nullptr && *text != 0; ++text) {
         const uint32_t c = static_cast<uint32_t>(*text);
-        if (c < 0x80) {
+        if (c >= 0xFFFFFF80u) {
+            out += static_cast<char>(c & 0xFF);  // a byte widened with its sign extended
+        } else if (c < 0x80) {
             out += static_cast<char>(c);
         } else if (c < 0x800) {
             out += static_cast<char>(0xC0 | (c >> 6));
