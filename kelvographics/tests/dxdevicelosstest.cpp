@@ -46,6 +46,7 @@ protected:
 
 TEST_F(DeviceLossTest, AWorkingFrameRendersPresentsAndDeletesReleasedResources) {
     KelvoGFX::ResourceManager* resources = m_device->GetResourceManager();
+    const size_t builtIn = resources->GetCacheSize();
     KUTL::KelvoPointer<KelvoGFX::iResource> held =
         resources->Add<KelvoGFX::iResource>("Textures\\a.png", new KelvoGFX::iResource("Textures\\a.png"));
     m_device->ReleaseResource(held);
@@ -53,7 +54,8 @@ TEST_F(DeviceLossTest, AWorkingFrameRendersPresentsAndDeletesReleasedResources) 
     EXPECT_NE(held.Get(), nullptr);  // released resources live until the present
     EXPECT_EQ(m_device->Present(), KelvoGFX::GR_OK);
     EXPECT_EQ(held.Get(), nullptr);
-    EXPECT_EQ(resources->GetCacheSize(), 0u);
+    EXPECT_EQ(resources->GetCacheSize(), builtIn);  // the built-in entries stay
+    EXPECT_EQ(resources->Find<KelvoGFX::iResource>("Textures\\a.png").Get(), nullptr);
     const std::vector<std::string> expected = {"TestCooperativeLevel", "BeginScene",
                                                "Clear 1 " + std::to_string(0xFF000000u), "EndScene", "Present"};
     EXPECT_EQ(m_fake.calls, expected);

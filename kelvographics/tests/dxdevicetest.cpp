@@ -8,7 +8,9 @@
 #include "scene/camera.h"
 #include "graphicstest/devicefixture.h"
 #include "render/rendermanager.h"
+#include "resources/material.h"
 #include "resources/resourcemanager.h"
+#include "resources/texture.h"
 #include "scene/scenemanager.h"
 
 namespace {
@@ -59,6 +61,18 @@ TEST_F(DeviceCreationTest, WindowedCreationOrderAndPresentParameters) {
     EXPECT_EQ(m_device->GetBackBufferWidth(), 640);
     EXPECT_EQ(m_device->GetWindowHeight(), 480);
     EXPECT_FLOAT_EQ(m_device->GetAspectRatio(), 640.0f / 480.0f);
+
+    // The resource manager's built-in entries, made before its watcher (no
+    // file loads on the stand-in; the default textures are cached anyway).
+    KelvoGFX::ResourceManager* resources = m_device->GetResourceManager();
+    EXPECT_EQ(resources->GetCacheSize(), 4u);
+    for (const char* name : {"__DEFAULT__.png", "__NORMALMAP__.png", "__NORMAL_NOISE__.png"}) {
+        KUTL::KelvoPointer<KelvoGFX::Texture> texture = resources->Find<KelvoGFX::Texture>(name);
+        ASSERT_NE(texture.Get(), nullptr) << name;
+        EXPECT_TRUE(texture->IsDefaultTexture());
+        EXPECT_EQ(texture->GetD3DTexture(), nullptr);
+    }
+    EXPECT_NE(resources->GetMaterial("__DEFAULT_MATERIAL__").Get(), nullptr);
 
     Platform::WindowPlacement placement;
     ASSERT_TRUE(Platform::GetWindowPlacement(m_window, &placement));

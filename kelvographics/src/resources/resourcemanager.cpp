@@ -2,20 +2,46 @@
 
 #include <cstdio>
 
+#include "device/dxdevice.h"
 #include "resources/animset.h"
+#include "resources/backbuffer.h"
+#include "resources/cubemap.h"
+#include "resources/material.h"
+#include "resources/pixelshader.h"
+#include "resources/rendertarget.h"
+#include "resources/texture.h"
 #include "resources/textureanimationinfo.h"
+#include "resources/vertexshader.h"
+#include "win32/sleep.h"
 
 namespace KelvoGFX {
 
 namespace {
 
 const char kResourceFolder[] = "..\\..\\Resources\\";
+const char kDefaultTexture[] = "__DEFAULT__.png";
+const char kDeletedTooEarly[] = "Warning: Resource deleted before all references were resolved!\n";
 
 std::string LowerAscii(std::string text) {
     for (char& c : text) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     return text;
+}
+
+// One pass of ShutDown: every entry of class T, in key order, is destroyed;
+// one that a holder besides the cache still holds gets the warning.
+template <class T>
+void DestroyEveryEntryOf(std::map<std::string, KUTL::KelvoPointer<iResource>>& cache) {
+    for (auto& entry : cache) {
+        if (dynamic_cast<T*>(entry.second.Get()) == nullptr) {
+            continue;
+        }
+        if (entry.second.GetReferenceCount()->GetCount() > 1) {
+            std::printf("%s", kDeletedTooEarly);
+        }
+        entry.second.GetReferenceCount()->Release();
+    }
 }
 
 }  // namespace
@@ -27,16 +53,29 @@ ResourceManager::~ResourceManager() {
 }
 
 GRESULT ResourceManager::Initialize() {
+    for (const char* name : {kDefaultTexture, "__NORMALMAP__.png", "__NORMAL_NOISE__.png"}) {
+        std::string key = MakeKey(name);
+        auto* texture = new Texture(key, m_device, std::string(kResourceFolder) + name);
+        texture->Load();  // registered without image data when the file is missing
+        texture->SetDefaultTexture(true);
+        Add<Texture>(key, texture);
+    }
+    CreateMaterial("__default_material__", nullptr, nullptr, nullptr, nullptr, false);
     m_watcher = std::make_unique<KUTL::FolderWatcher>(KUTL::Path(kResourceFolder), true);
     return GR_OK;
 }
 
 void ResourceManager::ShutDown() {
-    for (auto& entry : m_cache) {
-        entry.second.GetReferenceCount()->Release();
-    }
-    m_cache.clear();
     m_releaseList.clear();
+    // Particle effects and models come first, before materials; fonts after
+    // them (iFont stands for every font class).
+    DestroyEveryEntryOf<Material>(m_cache);
+    DestroyEveryEntryOf<iFont>(m_cache);
+    DestroyEveryEntryOf<Texture>(m_cache);
+    DestroyEveryEntryOf<PixelShader>(m_cache);
+    DestroyEveryEntryOf<VertexShader>(m_cache);
+    std::fflush(stdout);
+    m_cache.clear();
 }
 
 std::string ResourceManager::MakeKey(const std::string& name) {
@@ -45,6 +84,19 @@ std::string ResourceManager::MakeKey(const std::string& name) {
         if (c == '/') c = '\\';
     }
     return key;
+}
+
+std::string ResourceManager::CollapseSeparators(const std::string& name) {
+    std::string collapsed;
+    for (char c : name) {
+        bool separator = c == '\\' || c == '/';
+        if (!separator) {
+            collapsed += c;
+        } else if (collapsed.empty() || collapsed.back() != '\\') {
+            collapsed += '\\';
+        }
+    }
+    return collapsed;
 }
 
 bool ResourceManager::Remove(const std::string& name) {
@@ -79,6 +131,7 @@ void ResourceManager::ReloadChangedFiles() {
             change.m_kind != KUTL::FileChange::MOVED) {
             continue;
         }
+        Sleep(1);  // the writer gets a moment to finish
         KUTL::Path relative = change.m_path;
         if (!relative.RemovePrefix(KUTL::Path(kResourceFolder))) {
             continue;
@@ -97,13 +150,16 @@ void ResourceManager::DeleteReleased() {
         // The cache and the list each hold one reference: 3 means one holder
         // besides them is left.
         if (element.GetReferenceCount()->GetCount() != 3) {
-            std::printf("Warning: Resource deleted before all references were resolved!\n");
-            std::fflush(stdout);
+            std::printf("%s", kDeletedTooEarly);
         }
-        std::string name = element.Get() != nullptr ? element->GetName() : std::string();
+        if (element.Get() == nullptr) {
+            continue;  // handed back twice, or destroyed already
+        }
+        std::string name = element->GetName();
         element.GetReferenceCount()->Release();
         m_cache.erase(MakeKey(name));
     }
+    std::fflush(stdout);
     m_releaseList.clear();
 }
 
@@ -160,6 +216,107 @@ KUTL::KelvoPointer<TextureAnimationInfo> ResourceManager::GetTextureAnimationInf
         return KUTL::KelvoPointer<TextureAnimationInfo>();
     }
     return Add<TextureAnimationInfo>(name, info.release());
+KUTL::KelvoPointer<Texture> ResourceManager::GetTexture(const std::string& name) {
+    std::string key = CollapseSeparators(name);
+    KUTL::KelvoPointer<Texture> texture = Find<Texture>(key);
+    if (texture.Get() != nullptr) {
+        return texture;
+    }
+    std::string path = kResourceFolder + key;
+    auto* loaded = new Texture(key, m_device, path);
+    if (!loaded->Load()) {
+        std::printf("Warning: Could not load texture! \"%s\"\n", path.c_str());
+        std::fflush(stdout);
+        delete loaded;
+        return Find<Texture>(kDefaultTexture);
+    }
+    return Add<Texture>(key, loaded);
+}
+
+KUTL::KelvoPointer<RenderTarget> ResourceManager::CreateRenderTarget(unsigned width, unsigned height,
+                                                                     D3DFORMAT format) {
+    // 15 capitals counting up from "AAAAAAAAAAAAAAA": no two targets share one.
+    std::string name(15, 'A');
+    uint64_t number = m_targetNames++;
+    for (int i = 14; i >= 0 && number > 0; --i, number /= 26) {
+        name[static_cast<size_t>(i)] = static_cast<char>('A' + number % 26);
+    }
+    return Add<RenderTarget>(name, new RenderTarget(name, m_device, width, height, format));
+}
+
+KUTL::KelvoPointer<BackBuffer> ResourceManager::GetBackBuffer() {
+    return Add<BackBuffer>("__back_buffer__", new BackBuffer("__back_buffer__", m_device));
+}
+
+KUTL::KelvoPointer<CubeMap> ResourceManager::CreateCubeMap(const std::string& name, unsigned edge, D3DFORMAT format) {
+    return Add<CubeMap>(name, new CubeMap(name, m_device, edge, format));
+}
+
+KUTL::KelvoPointer<PixelShader> ResourceManager::GetPixelShader(const std::string& name) {
+    KUTL::KelvoPointer<PixelShader> shader = Find<PixelShader>(name);
+    if (shader.Get() != nullptr) {
+        return shader;
+    }
+    auto* created = new PixelShader(name, m_device != nullptr ? m_device->GetD3DDevice() : nullptr);
+    created->Compile(kResourceFolder + name);
+    return Add<PixelShader>(name, created);
+}
+
+KUTL::KelvoPointer<VertexShader> ResourceManager::GetVertexShader(const std::string& name) {
+    KUTL::KelvoPointer<VertexShader> shader = Find<VertexShader>(name);
+    if (shader.Get() != nullptr) {
+        return shader;
+    }
+    auto* created = new VertexShader(name, m_device != nullptr ? m_device->GetD3DDevice() : nullptr);
+    created->Compile(kResourceFolder + name);
+    return Add<VertexShader>(name, created);
+}
+
+KUTL::KelvoPointer<Material> ResourceManager::GetMaterial(const std::string& name) {
+    return Find<Material>(name);
+}
+
+KUTL::KelvoPointer<Material> ResourceManager::CreateMaterial(const std::string& name, const std::string* diffuse,
+                                                             const std::string* ambient,
+                                                             const std::string* specular,
+                                                             const std::string* normalMap, bool transparent) {
+    auto given = [](const std::string* textureName) {
+        return textureName != nullptr && !textureName->empty() ? textureName : nullptr;
+    };
+    return Add<Material>(name, new Material(name, this, given(diffuse), given(ambient), given(specular),
+                                            given(normalMap), transparent));
+}
+
+KUTL::KelvoPointer<iResource> ResourceManager::LoadByExtension(const std::string& name) {
+    // Models ("kmb", before "atx") and particle effects ("pfx", last) join
+    // this list with their classes.
+    std::string extension = KUTL::Path(name).GetExtension();
+    if (extension == "psh") {
+        return GetPixelShader(name);
+    }
+    if (extension == "vsh") {
+        return GetVertexShader(name);
+    }
+    if (extension == "png") {
+        return GetTexture(name);
+    }
+    if (extension == "atx") {
+        return GetTextureAnimationInfo(name);
+    }
+    return KUTL::KelvoPointer<iResource>();
+}
+
+void ResourceManager::LoadDirectory(const std::string& folder, const std::string& extension) {
+    KUTL::FolderWatcher watcher(KUTL::Path(kResourceFolder + folder), true);
+    for (const KUTL::Path& file : watcher.GetFiles()) {
+        if (LowerAscii(file.GetExtension()) != extension) {
+            continue;
+        }
+        KUTL::Path relative = file;
+        if (relative.RemovePrefix(KUTL::Path(kResourceFolder))) {
+            LoadByExtension(relative.m_path);
+        }
+    }
 }
 
 }  // namespace KelvoGFX

@@ -1,0 +1,43 @@
+#include "shadercompiler.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "win32/shellexecute.h"
+
+namespace KelvoGFX {
+
+HRESULT CompileShaderFile(const std::string& path, const char* profile, const char* logName, ID3DXBuffer** code,
+                          ID3DXConstantTable** constantTable) {
+    std::wstring wide;
+    for (char c : path) {
+        wide += static_cast<wchar_t>(static_cast<signed char>(c));
+    }
+    ID3DXBuffer* messages = nullptr;
+    HRESULT hr =
+        D3DXCompileShaderFromFileW(wide.c_str(), nullptr, nullptr, "main", profile, 0, code, &messages, constantTable);
+    if (messages != nullptr) {
+        if (std::FILE* log = std::fopen(logName, "wb")) {
+            std::fwrite(messages->GetBufferPointer(), 1, messages->GetBufferSize(), log);
+            std::fclose(log);
+        }
+        messages->Release();
+        ShowShaderLog(logName);
+    }
+    return hr;
+}
+
+void ShowShaderLog(const char* logName) {
+    intptr_t shown =
+        reinterpret_cast<intptr_t>(ShellExecuteA(nullptr, "open", logName, nullptr, nullptr, SW_SHOWNORMAL));
+    if (shown <= 32) {
+        std::error_code ec;
+        std::filesystem::path full = std::filesystem::absolute(logName, ec);
+        std::printf("%s\n", ec ? logName : full.string().c_str());
+        std::fflush(stdout);
+    }
+}
+
+}  // namespace KelvoGFX

@@ -1,0 +1,24 @@
+#pragma once
+// What the two shader classes share: compiling a source file with D3DX and
+// writing and showing the compiler's log.
+
+#include <string>
+
+#include "d3d9/d3dx9.h"
+
+namespace KelvoGFX {
+
+// Widens the path byte by byte (sign extended) and compiles the file for the
+// profile with entry "main". When the compiler returns messages they are
+// written to the log file in the working folder (created or truncated), which
+// is then shown. Returns the compiler's result; on success *code receives the
+// compiled code. *constantTable receives the compiler's table.
+HRESULT CompileShaderFile(const std::string& path, const char* profile, const char* logName, ID3DXBuffer** code,
+                          ID3DXConstantTable** constantTable);
+
+// Shows a log file in the desktop's viewer; where there is none (no display,
+// or under CI) or the viewer cannot be started, prints its path on standard
+// output.
+void ShowShaderLog(const char* logName);
+
+}  // namespace KelvoGFX
