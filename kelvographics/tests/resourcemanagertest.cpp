@@ -196,6 +196,7 @@ TEST_F(ResourceManagerDeviceTest, LoadByExtensionComparesTheExtensionExactly) {
     m_temp.Write("Resources/Shaders/Fill.psh", "void main() {}\n");
     m_temp.Write("Resources/Shaders/FILL.PSH", "void main() {}\n");
     testsupport::CaptureStderr debug;  // no shader compiles on the stand-in
+    testsupport::CaptureStdout logs;
     KelvoPointer<iResource> shader = m_resources->LoadByExtension("Shaders\\Fill.psh");
     ASSERT_NE(shader.Get(), nullptr);
     EXPECT_NE(dynamic_cast<KelvoGFX::PixelShader*>(shader.Get()), nullptr);
@@ -217,6 +218,7 @@ TEST_F(ResourceManagerDeviceTest, LoadDirectoryLoadsEveryFileOfTheExtensionBelow
     const size_t before = m_resources->GetCacheSize();
     {
         testsupport::CaptureStderr debug;
+        testsupport::CaptureStdout logs;
         m_resources->LoadDirectory("Shaders", "psh");
     }
     EXPECT_NE(m_resources->Find<KelvoGFX::PixelShader>("Shaders\\a.psh").Get(), nullptr);

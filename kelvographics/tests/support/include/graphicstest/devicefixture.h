@@ -1,7 +1,8 @@
 #pragma once
 // A device on the recording Direct3D stand-in and a headless window handle,
 // run from a working folder whose "..\..\Resources\" is a fresh temp tree
-// (m_temp / "Resources"). For tests only: it needs GoogleTest and the
+// (m_temp / "Resources"). The shader-log viewer is replaced by one that
+// cannot start, so a log's path is printed instead. For tests only: it needs GoogleTest and the
 // kelvoutils test support.
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "graphicstest/fakedirect3d.h"
 #include "testsupport/capture.h"
 #include "testsupport/tempdir.h"
+#include "win32/shellexecute.h"
 #include "window/windowhandle.h"
 #include "window/winuser.h"
 
@@ -20,6 +22,7 @@ class FakeDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g_fake = &m_fake;
+        win32::SetShellOpener("kelvo-test-no-viewer");
         KelvoGFX::DXDevice::SetDirect3DFactory(FakeDirect3D::Create);
         std::filesystem::create_directories(m_temp / "Game" / "Bin");
         std::filesystem::create_directories(m_temp / "Resources");
@@ -37,6 +40,7 @@ protected:
         EXPECT_EQ(KelvoGFX::DXDevice::Get(), nullptr);
         m_workingDir.reset();
         g_fake = nullptr;
+        win32::SetShellOpener(nullptr);
     }
 
     // A working device; its creation output is swallowed and the call log
