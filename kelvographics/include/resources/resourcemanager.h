@@ -106,6 +106,7 @@ public:
     // The ".atx" description below the resource folder; empty (and nothing
     // cached) when the file is missing or cannot be read.
     KUTL::KelvoPointer<TextureAnimationInfo> GetTextureAnimationInfo(const std::string& name);
+
     // The texture of "..\..\Resources\" + name (separator runs collapsed).
     // A file that does not load gives "Warning: Could not load texture!
     // \"%s\"\n" with its path and the "__DEFAULT__.png" entry; it is not

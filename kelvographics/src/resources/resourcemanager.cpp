@@ -216,6 +216,8 @@ KUTL::KelvoPointer<TextureAnimationInfo> ResourceManager::GetTextureAnimationInf
         return KUTL::KelvoPointer<TextureAnimationInfo>();
     }
     return Add<TextureAnimationInfo>(name, info.release());
+}
+
 KUTL::KelvoPointer<Texture> ResourceManager::GetTexture(const std::string& name) {
     std::string key = CollapseSeparators(name);
     KUTL::KelvoPointer<Texture> texture = Find<Texture>(key);
