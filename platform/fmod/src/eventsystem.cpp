@@ -202,7 +202,7 @@ FMOD_RESULT EventSystem::getSystemObject(System** system) {
 FMOD_RESULT EventSystem::getVersion(unsigned int* version) {
     FMOD_LAYER_SEAM("EventSystem::getVersion");
     if (!version) return FMOD_ERR_INVALID_PARAM;
-    *version = FMOD_VERSION;
+    *version = FMODLayer::GetVersion();
     return FMOD_OK;
 }
 

@@ -10,6 +10,7 @@ namespace {
 
 FMODLayer::Output g_output = FMODLayer::Output::Device;
 FMODLayer::Clock g_clock = nullptr;
+unsigned int g_version = 0;
 
 struct Injection {
     FMOD_RESULT result;
@@ -56,6 +57,9 @@ void InjectResult(const std::string& call, FMOD_RESULT result, int count) {
 }
 
 void ClearInjectedResults() { Injections().clear(); }
+
+void SetVersion(unsigned int version) { g_version = version; }
+unsigned int GetVersion() { return g_version ? g_version : FMOD_VERSION; }
 
 bool RenderLoopback(FMOD::EventSystem* system, float* samples, int frames) {
     if (!system || !samples || frames < 0) return false;

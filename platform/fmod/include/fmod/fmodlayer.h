@@ -31,6 +31,9 @@ double Now();
 // call until cleared.
 void InjectResult(const std::string& call, FMOD_RESULT result, int count = 1);
 void ClearInjectedResults();
+// The version EventSystem::getVersion reports; 0 restores FMOD_VERSION.
+void SetVersion(unsigned int version);
+unsigned int GetVersion();
 
 // The loopback device's mixing rate (stereo, 32-bit float samples).
 constexpr int kLoopbackRate = 44100;

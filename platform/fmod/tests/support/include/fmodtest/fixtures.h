@@ -115,13 +115,14 @@ private:
 };
 
 // The output mode for event systems made during the object's lifetime; the
-// previous mode and no injected results afterwards.
+// previous mode, no injected results and the layer's own version afterwards.
 class ScopedOutput {
 public:
     explicit ScopedOutput(FMODLayer::Output output) : m_previous(FMODLayer::GetOutput()) { FMODLayer::SetOutput(output); }
     ~ScopedOutput() {
         FMODLayer::SetOutput(m_previous);
         FMODLayer::ClearInjectedResults();
+        FMODLayer::SetVersion(0);
     }
     ScopedOutput(const ScopedOutput&) = delete;
     ScopedOutput& operator=(const ScopedOutput&) = delete;
