@@ -17,11 +17,12 @@ public:
     ShapeMesh() : ShapeBase(MESH) {}
 
     // Builds the neighbour lists and extreme points, then the bounding box of the
-    // extreme points. Triangle indices must lie inside the points (the shape file
-    // reader guarantees it).
+    // extreme points and the climb's own copy of the neighbours. Triangle indices
+    // must lie inside the points (the shape file reader guarantees it).
     void Finalize() override;
     // Hill climb over the neighbour lists from the best extreme point; returns all
-    // four stored components of the point found.
+    // four stored components of the point found. Reads what the last Finalize
+    // built: points, neighbours and centre are not to change after it.
     KMAT::Vector3 GetSupportPoint(KMAT::Vector3& direction) const override;
 
     // Unit (p1 - p0) x (p2 - p0) of a face, computed in double precision; zero for a
@@ -33,6 +34,23 @@ public:
     // Per point, for every triangle holding it, the other two points (duplicates kept).
     std::vector<std::vector<int>> m_neighbours;
     int m_extremePoints[EXTREME_COUNT] = {0, 0, 0, 0, 0, 0};
+
+private:
+    void BuildClimb();
+
+    // One step of the climb: a neighbour and the edge to it (neighbour minus point).
+    struct ClimbEdge {
+        float m_x, m_y, m_z;
+        int m_point;
+    };
+
+    // What GetSupportPoint reads, built by Finalize from the fields above: per
+    // point, its distinct neighbours in the order of their first entry in
+    // m_neighbours, in one array (a repeated entry could never win the climb),
+    // and the extreme points minus the centre.
+    std::vector<int> m_climbStart;  // point i's edges are [m_climbStart[i], m_climbStart[i + 1])
+    std::vector<ClimbEdge> m_climbEdges;
+    KMAT::Vector3 m_extremeOffsets[EXTREME_COUNT];
 };
 
 }  // namespace KPHY

@@ -28,6 +28,7 @@ void ShapeMesh::Finalize() {
     if (m_points.empty()) {
         m_extents = KMAT::Vector3();
         m_center = KMAT::Vector3();
+        BuildClimb();
         return;
     }
     for (int i = 1; i < int(m_points.size()); ++i) {
@@ -48,6 +49,26 @@ void ShapeMesh::Finalize() {
     }
     m_extents = KMAT::Vector3(extents[0], extents[1], extents[2]);
     m_center = KMAT::Vector3(center[0], center[1], center[2]);
+    BuildClimb();
+}
+
+void ShapeMesh::BuildClimb() {
+    m_climbStart.assign(1, 0);
+    m_climbEdges.clear();
+    for (int i = 0; i < int(m_points.size()); ++i) {
+        const int first = int(m_climbEdges.size());
+        const KMAT::Vector3 p = m_points[i].XYZ();
+        for (int n : m_neighbours[i]) {
+            bool seen = false;
+            for (int e = first; e < int(m_climbEdges.size()) && !seen; ++e) seen = m_climbEdges[e].m_point == n;
+            if (seen) continue;
+            const KMAT::Vector3 edge = m_points[n].XYZ() - p;
+            m_climbEdges.push_back({edge.x, edge.y, edge.z, n});
+        }
+        m_climbStart.push_back(int(m_climbEdges.size()));
+    }
+    for (int slot = 0; slot < EXTREME_COUNT && !m_points.empty(); ++slot)
+        m_extremeOffsets[slot] = m_points[m_extremePoints[slot]].XYZ() - m_center;
 }
 
 KMAT::Vector3 ShapeMesh::GetSupportPoint(KMAT::Vector3& direction) const {
@@ -55,25 +76,26 @@ KMAT::Vector3 ShapeMesh::GetSupportPoint(KMAT::Vector3& direction) const {
     const KMAT::Vector3& d = direction;
 
     int current = m_extremePoints[0];
-    float best = (m_points[current].XYZ() - m_center).Dot(d);
+    float best = m_extremeOffsets[0].Dot(d);
     for (int slot = 1; slot < EXTREME_COUNT; ++slot) {
-        const int candidate = m_extremePoints[slot];
-        const float score = (m_points[candidate].XYZ() - m_center).Dot(d);
+        const float score = m_extremeOffsets[slot].Dot(d);
         if (score > best) {
             best = score;
-            current = candidate;
+            current = m_extremePoints[slot];
         }
     }
 
+    // The same sums as d . (neighbour - point), from the stored edges.
+    const ClimbEdge* edges = m_climbEdges.data();
     for (int pass = 0; pass < MAX_CLIMB_PASSES; ++pass) {
-        const KMAT::Vector3 p = m_points[current].XYZ();
         float gain = 0.0f;
         int next = -1;
-        for (int n : m_neighbours[current]) {
-            const float g = d.Dot(m_points[n].XYZ() - p);
+        const ClimbEdge* end = edges + m_climbStart[current + 1];
+        for (const ClimbEdge* e = edges + m_climbStart[current]; e != end; ++e) {
+            const float g = d.x * e->m_x + d.y * e->m_y + d.z * e->m_z;
             if (g > gain + CLIMB_TOLERANCE) {
                 gain = g;
-                next = n;
+                next = e->m_point;
             }
         }
         if (next < 0) break;

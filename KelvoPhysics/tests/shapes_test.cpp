@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "physicstest.h"
 #include "shapebox.h"
 #include "shapemesh.h"
@@ -107,6 +109,61 @@ TEST(ShapeMesh, SupportPointClimbsFromTheBestExtremePoint) {
     for (Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.direction.x << "," << c.direction.y << "," << c.direction.z);
         ExpectVec(mesh->GetSupportPoint(c.direction), c.expected.x, c.expected.y, c.expected.z);
+    }
+}
+
+// The climb as the neighbour lists define it: from the best extreme point, move
+// to the neighbour of the largest gain above 0.001 until none has one.
+Vector4 ClimbOverNeighbourLists(const KPHY::ShapeMesh& mesh, const Vector3& d) {
+    int current = mesh.m_extremePoints[0];
+    float best = (mesh.m_points[current].XYZ() - mesh.m_center).Dot(d);
+    for (int candidate : mesh.m_extremePoints) {
+        const float score = (mesh.m_points[candidate].XYZ() - mesh.m_center).Dot(d);
+        if (score > best) {
+            best = score;
+            current = candidate;
+        }
+    }
+    for (int pass = 0; pass < 100; ++pass) {
+        const Vector3 p = mesh.m_points[current].XYZ();
+        float gain = 0.0f;
+        int next = -1;
+        for (int n : mesh.m_neighbours[current]) {
+            const float g = d.Dot(mesh.m_points[n].XYZ() - p);
+            if (g > gain + 0.001f) {
+                gain = g;
+                next = n;
+            }
+        }
+        if (next < 0) break;
+        current = next;
+    }
+    return mesh.m_points[current];
+}
+
+// Irregular meshes (repeated neighbours, points of many neighbours, exact ties):
+// the support point is the very point of that climb, bit for bit, also after
+// the points change and the mesh is finalized again.
+TEST(ShapeMesh, SupportPointIsTheClimbOverTheNeighbourLists) {
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> coordinate(-5.0f, 5.0f);
+    std::uniform_int_distribution<int> small(-3, 3), sign(-1, 1);
+    KPHY::ShapeMesh mesh;
+    // Whole coordinates and directions make exact ties between neighbours common.
+    for (int i = 0; i < 40; ++i)
+        mesh.m_points.push_back(Vector4(float(small(rng)), float(small(rng)), float(small(rng)), float(i)));
+    std::uniform_int_distribution<int> point(0, 39);
+    for (int t = 0; t < 120; ++t) mesh.m_triangles.push_back({point(rng), point(rng), point(rng)});
+    for (int round = 0; round < 2; ++round) {
+        mesh.Finalize();
+        for (int i = 0; i < 2000; ++i) {
+            Vector3 d(coordinate(rng), coordinate(rng), coordinate(rng));
+            if (i % 2) d = Vector3(float(sign(rng)), float(sign(rng)), float(sign(rng)));
+            const Vector4 expected = ClimbOverNeighbourLists(mesh, d);
+            const Vector3 found = mesh.GetSupportPoint(d);
+            ASSERT_EQ(found.w, expected.w) << "round " << round << ", direction " << i;
+        }
+        for (Vector4& p : mesh.m_points) p.z = -p.z * 0.5f + 0.25f * p.x;
     }
 }
 
