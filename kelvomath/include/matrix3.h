@@ -24,12 +24,37 @@ struct Matrix3
     constexpr float& operator()(int row, int column) { return data[row * 3 + column]; }
     constexpr float operator()(int row, int column) const { return data[row * 3 + column]; }
 
-    Matrix3 operator*(const Matrix3& other) const;
-    Matrix3& operator*=(const Matrix3& other);
+    // The products and the transpose are defined here so that the inner loops
+    // that call them inline them.
+    Matrix3 operator*(const Matrix3& other) const
+    {
+        Matrix3 result;
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column)
+            {
+                float sum = 0.0f;
+                for (int n = 0; n < 3; ++n)
+                    sum += (*this)(row, n) * other(n, column);
+                result(row, column) = sum;
+            }
+        return result;
+    }
+    Matrix3& operator*=(const Matrix3& other)
+    {
+        *this = *this * other;
+        return *this;
+    }
     // M v (fourth float of the result 0).
-    Vector3 operator*(const Vector3& v) const;
+    Vector3 operator*(const Vector3& v) const
+    {
+        return {data[0] * v.x + data[1] * v.y + data[2] * v.z, data[3] * v.x + data[4] * v.y + data[5] * v.z,
+                data[6] * v.x + data[7] * v.y + data[8] * v.z};
+    }
 
-    Matrix3 Transposed() const;
+    Matrix3 Transposed() const
+    {
+        return Matrix3(data[0], data[3], data[6], data[1], data[4], data[7], data[2], data[5], data[8]);
+    }
 
     // Writes the inverse of m (adjugate / determinant) into this; when the determinant
     // is exactly 0 nothing is written.

@@ -42,13 +42,47 @@ struct Matrix4
     constexpr float& operator()(int row, int column) { return data[row * 4 + column]; }
     constexpr float operator()(int row, int column) const { return data[row * 4 + column]; }
 
-    Matrix4 operator*(const Matrix4& other) const;
-    Matrix4& operator*=(const Matrix4& other);
-    Vector4 operator*(const Vector4& v) const;
+    // The products below are defined here so that the inner loops that call them
+    // inline them.
+    Matrix4 operator*(const Matrix4& other) const
+    {
+        Matrix4 result;
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 4; ++column)
+            {
+                float sum = 0.0f;
+                for (int n = 0; n < 4; ++n)
+                    sum += data[row * 4 + n] * other.data[n * 4 + column];
+                result.data[row * 4 + column] = sum;
+            }
+        return result;
+    }
+    Matrix4& operator*=(const Matrix4& other)
+    {
+        *this = *this * other;
+        return *this;
+    }
+    Vector4 operator*(const Vector4& v) const
+    {
+        const float* m = data;
+        return {m[0] * v.x + m[1] * v.y + m[2] * v.z + m[3] * v.w, m[4] * v.x + m[5] * v.y + m[6] * v.z + m[7] * v.w,
+                m[8] * v.x + m[9] * v.y + m[10] * v.z + m[11] * v.w,
+                m[12] * v.x + m[13] * v.y + m[14] * v.z + m[15] * v.w};
+    }
     // M (p, 1), first three rows.
-    Vector3 TransformPoint(const Vector3& p) const;
+    Vector3 TransformPoint(const Vector3& p) const
+    {
+        const float* m = data;
+        return {m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3], m[4] * p.x + m[5] * p.y + m[6] * p.z + m[7],
+                m[8] * p.x + m[9] * p.y + m[10] * p.z + m[11]};
+    }
     // M (d, 0), first three rows.
-    Vector3 TransformDirection(const Vector3& d) const;
+    Vector3 TransformDirection(const Vector3& d) const
+    {
+        const float* m = data;
+        return {m[0] * d.x + m[1] * d.y + m[2] * d.z, m[4] * d.x + m[5] * d.y + m[6] * d.z,
+                m[8] * d.x + m[9] * d.y + m[10] * d.z};
+    }
 
     // Transposes in place.
     Matrix4& Transpose();

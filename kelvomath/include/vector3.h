@@ -49,9 +49,26 @@ struct Vector3
     float Length() const { return std::sqrt(LengthSquared()); }
 
     // Scales the vector down to length `max` when it is longer.
-    void ClampLength(float max);
+    void ClampLength(float max)
+    {
+        const float lengthSquared = LengthSquared();
+        if (lengthSquared > max * max)
+        {
+            const float scale = max / std::sqrt(lengthSquared);
+            x *= scale;
+            y *= scale;
+            z *= scale;
+        }
+    }
     // Divides by the length in place and returns the length; a zero vector is not guarded.
-    float Normalize();
+    float Normalize()
+    {
+        const float length = Length();
+        x /= length;
+        y /= length;
+        z /= length;
+        return length;
+    }
     // Angle to `other` in degrees.
     float AngleTo(const Vector3& other) const;
     // This direction turned toward `target` by the fraction t of the angle between them;

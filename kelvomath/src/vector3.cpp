@@ -5,27 +5,6 @@
 
 namespace KMAT
 {
-void Vector3::ClampLength(float max)
-{
-    const float lengthSquared = LengthSquared();
-    if (lengthSquared > max * max)
-    {
-        const float scale = max / std::sqrt(lengthSquared);
-        x *= scale;
-        y *= scale;
-        z *= scale;
-    }
-}
-
-float Vector3::Normalize()
-{
-    const float length = Length();
-    x /= length;
-    y /= length;
-    z /= length;
-    return length;
-}
-
 float Vector3::AngleTo(const Vector3& other) const
 {
     const Vector3 c = Cross(other);
