@@ -297,9 +297,21 @@ void RunScene(benchmark::State& state) {
 void BM_KelvoScene(benchmark::State& state) { RunScene<KelvoScene>(state); }
 void BM_BulletScene(benchmark::State& state) { RunScene<BulletScene>(state); }
 
-const std::vector<std::vector<int64_t>> SIZES = {{16, 32, 64}, {8, 16, 32}};
-BENCHMARK(BM_KelvoScene)->ArgsProduct(SIZES)->ArgNames({"spheres", "side"})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BulletScene)->ArgsProduct(SIZES)->ArgNames({"spheres", "side"})->Unit(benchmark::kMillisecond);
+// Both engines at every size, one after the other, so that the two times of a
+// ratio are taken close together (--benchmark_enable_random_interleaving mixes
+// the repetitions further).
+void RegisterSizes() {
+    for (int spheres : {16, 32, 64}) {
+        for (int side : {8, 16, 32}) {
+            for (auto [name, function] : {std::make_pair("BM_KelvoScene", &BM_KelvoScene),
+                                          std::make_pair("BM_BulletScene", &BM_BulletScene)})
+                benchmark::RegisterBenchmark(name, function)
+                    ->Args({spheres, side})
+                    ->ArgNames({"spheres", "side"})
+                    ->Unit(benchmark::kMillisecond);
+        }
+    }
+}
 
 // Keeps each benchmark's real time per iteration, by engine and size, for the
 // ratios: the median of the repetitions when run with --benchmark_repetitions,
@@ -327,6 +339,7 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    RegisterSizes();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
