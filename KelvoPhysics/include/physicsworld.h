@@ -2,7 +2,7 @@
 // The whole physics library as one object of fixed size: layer masks, shape
 // library, broad-phase grid, narrow phase, contact resolver, ray caster and the
 // pools of bodies and body shapes. Nothing allocates while stepping. The world
-// is large (about 120 MiB): build it once, on the heap.
+// is large (about 60 MiB): build it once, on the heap.
 
 #include <memory>
 #include <string>

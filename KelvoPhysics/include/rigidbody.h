@@ -3,6 +3,7 @@
 // caps, sleep state and the contact events of the steps since the last dispatch.
 // Bodies are elements of the world's fixed pools and are never allocated alone.
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -68,19 +69,27 @@ public:
 
     // Stores the event unless one with the same other body and kind is stored.
     void RecordContactEvent(const ContactEvent& event);
-    // Flags every other body named by a stored event with the event's kind.
+    // Flags every other body named by a stored event.
     void RebuildContactFlags();
-    // Zeroes the flags set by the last rebuild.
+    // Clears the flags set by the last rebuild.
     void ClearContactFlags();
+    // True when the last rebuild flagged the body of global number `other`: the
+    // two were in contact at the end of the last step, so a contact between them
+    // now continues. False for a number outside 0..4159.
+    bool HasContactFlag(int other) const {
+        if (other < 0 || other >= GLOBAL_BODY_COUNT) return false;
+        return (m_contactFlags[other / 32] >> (other % 32)) & 1u;
+    }
     // Map key of an event with the body of global number `other` and kind.
     static int ContactKey(int other, int kind) { return (other + kind) * (other + kind + 1) / 2 + kind; }
 
     void Wake();
 
     std::map<int, ContactEvent> m_contactEvents;
-    // By the other body's global number: 0, or the kind of an event with it stored
-    // at the last rebuild.
-    int m_contactFlags[GLOBAL_BODY_COUNT];
+    // One bit per other body, by its global number (bit i % 32 of word i / 32): set
+    // when an event with it was stored at the last rebuild.
+    static constexpr int CONTACT_FLAG_WORDS = (GLOBAL_BODY_COUNT + 31) / 32;
+    uint32_t m_contactFlags[CONTACT_FLAG_WORDS];
     // Global numbers flagged by the last rebuild. m_contactListCount counts every
     // flag set; when it exceeds the list, clearing wipes the whole flag array.
     int m_contactList[CONTACT_LIST_SIZE];

@@ -12,9 +12,7 @@ namespace KPHY {
 namespace {
 
 int EventKind(const RigidBody& body, const RigidBody& other) {
-    const int index = other.GetGlobalIndex();
-    if (index < 0 || index >= RigidBody::GLOBAL_BODY_COUNT) return ContactEvent::NEW_CONTACT;
-    return body.m_contactFlags[index] != 0 ? ContactEvent::CONTINUING_CONTACT : ContactEvent::NEW_CONTACT;
+    return body.HasContactFlag(other.GetGlobalIndex()) ? ContactEvent::CONTINUING_CONTACT : ContactEvent::NEW_CONTACT;
 }
 
 }  // namespace

@@ -176,7 +176,7 @@ void RigidBody::RebuildContactFlags() {
     for (const auto& [key, event] : m_contactEvents) {
         const int other = event.m_otherBody->GetGlobalIndex();
         if (other < 0 || other >= GLOBAL_BODY_COUNT) continue;
-        m_contactFlags[other] = event.m_kind;
+        m_contactFlags[other / 32] |= 1u << (other % 32);
         if (m_contactListCount < CONTACT_LIST_SIZE) m_contactList[m_contactListCount] = other;
         ++m_contactListCount;
     }
@@ -186,7 +186,10 @@ void RigidBody::ClearContactFlags() {
     if (m_contactListCount > CONTACT_LIST_SIZE) {
         std::memset(m_contactFlags, 0, sizeof m_contactFlags);
     } else {
-        for (int i = 0; i < m_contactListCount; ++i) m_contactFlags[m_contactList[i]] = 0;
+        for (int i = 0; i < m_contactListCount; ++i) {
+            const int other = m_contactList[i];
+            m_contactFlags[other / 32] &= ~(1u << (other % 32));
+        }
     }
     m_contactListCount = 0;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Shared helpers of the physics tests: box-shaped hulls, shape files on disk,
-// and one world per test program (a world holds about 120 MiB).
+// and one world per test program (a world holds about 60 MiB).
 
 #include <gtest/gtest.h>
 

@@ -25,6 +25,9 @@ protected:
     }
 };
 
+// The grid's slabs take 48 MiB; the pools of bodies and body shapes about 11.
+TEST(PhysicsWorldSize, AWorldStaysBelow62MiB) { EXPECT_LT(sizeof(KPHY::PhysicsWorld), 62u << 20); }
+
 TEST_F(PhysicsWorldTest, LayerMaskTable) {
     const int expected[16] = {0, 12, 22, 6, 4, 0, 0, 12, 6, 6, 0, 0, 6, 2, 54, 2};
     for (int i = 0; i < 16; ++i) EXPECT_EQ(World().m_layerMasks[i], expected[i]) << "entry " << i;

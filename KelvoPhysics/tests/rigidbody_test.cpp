@@ -244,7 +244,7 @@ TEST(RigidBody, ResetKeepsPoseInertiaKindAndShapeName) {
     EXPECT_TRUE(body->m_bodyShapes.empty());
     EXPECT_TRUE(body->m_contactEvents.empty());
     EXPECT_EQ(body->m_contactListCount, 0);
-    EXPECT_EQ(body->m_contactFlags[other->GetGlobalIndex()], 0);
+    EXPECT_FALSE(body->HasContactFlag(other->GetGlobalIndex()));
 }
 
 TEST(RigidBodyContacts, StaticAndSimulatedBodiesOfOneIndexKeepSeparateEvents) {
@@ -274,11 +274,11 @@ TEST(RigidBodyContacts, StaticAndSimulatedBodiesOfOneIndexKeepSeparateEvents) {
 
     self->RebuildContactFlags();
     EXPECT_EQ(self->m_contactListCount, 3);
-    EXPECT_NE(self->m_contactFlags[69], 0);
-    EXPECT_EQ(self->m_contactFlags[5], 1);
-    EXPECT_EQ(self->m_contactFlags[6], 0);
+    EXPECT_TRUE(self->HasContactFlag(69));
+    EXPECT_TRUE(self->HasContactFlag(5));
+    EXPECT_FALSE(self->HasContactFlag(6));
     self->ClearContactFlags();
-    EXPECT_EQ(self->m_contactFlags[69] + self->m_contactFlags[5], 0);
+    EXPECT_FALSE(self->HasContactFlag(69) || self->HasContactFlag(5));
 }
 
 TEST(RigidBodyContacts, FlagsStayExactWhenTheContactListOverflows) {
@@ -289,9 +289,9 @@ TEST(RigidBodyContacts, FlagsStayExactWhenTheContactListOverflows) {
         self->RecordContactEvent({others.back().get(), {}, {}, 0, 0, 2});
     }
     self->RebuildContactFlags();
-    EXPECT_EQ(self->m_contactFlags[64 + 137], 2);
+    EXPECT_TRUE(self->HasContactFlag(64 + 137));
     self->ClearContactFlags();
-    for (int i = 0; i < RigidBody::GLOBAL_BODY_COUNT; ++i) ASSERT_EQ(self->m_contactFlags[i], 0) << i;
+    for (int i = 0; i < RigidBody::GLOBAL_BODY_COUNT; ++i) ASSERT_FALSE(self->HasContactFlag(i)) << i;
 }
 
 }  // namespace
