@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -7,6 +8,7 @@
 #include "gamefixture.h"
 
 #include "delegate.h"
+#include "xmldocument.h"
 
 #include "components/body.h"
 #include "components/model.h"
@@ -274,6 +276,64 @@ TEST_F(LevelFilesTest, ListedLevelThatCannotBeReadLeavesTheCurrentLevel) {
         EXPECT_EQ(game.m_levelData.size(), 1u);
     }
     EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "MainMenu.Shutdown"), 0);
+}
+
+TEST_F(LevelFilesTest, LevelNestedDeeperThanTheLimitIsRefusedAndOneJustInsideLoads) {
+    // Start, Entity and the component make three levels; the chain inside the
+    // component fills the rest.
+    auto nested = [](const std::string& name, int depth) {
+        const int chain = depth - 3;
+        std::string inner;
+        for (int i = 0; i < chain; ++i) inner += "<x>";
+        for (int i = 0; i < chain; ++i) inner += "</x>";
+        return Document(EntityGroup(name, "<Transform name=\"Transform\">" + inner + "</Transform>"));
+    };
+    m_tree.Write("Crates", kCrates);
+    m_tree.Write("Inside", nested("Inside", KUTL::kMaxXmlDepth));
+    m_tree.Write("Deep", nested("Deep", KUTL::kMaxXmlDepth + 1));
+    HeadlessEngine engine(m_tree.Options());
+    KENG::Game& game = *engine->GetGame();
+    Load(engine, "Crates");
+    {
+        testsupport::CaptureFd err(2);
+        Load(engine, "Deep", "Lobby");
+        const std::string messages = err.Text();
+        EXPECT_NE(messages.find("the level 'Deep' could not be read"), std::string::npos) << messages;
+        EXPECT_NE(messages.find("Deep.xml): elements nest 257 levels deep, more than the 256 allowed"),
+                  std::string::npos)
+            << messages;
+        EXPECT_EQ(game.m_currentLevel, "Crates");
+        EXPECT_NE(Find(engine, "Crate"), nullptr);
+    }
+    Load(engine, "Inside");
+    EXPECT_EQ(game.m_currentLevel, "Inside");
+    EXPECT_NE(Find(engine, "Inside"), nullptr);
+}
+
+TEST_F(LevelFilesTest, ManyTagsOnOneEntityLoadAsFastAsManyEntities) {
+    // Equal sizes: one entity with 50,000 tags, 5,000 entities with 10 each.
+    Strings many;
+    for (int i = 0; i < 50000; ++i) many.push_back("t" + std::to_string(i));
+    std::string entities;
+    const Strings ten(many.begin(), many.begin() + 10);
+    for (int i = 0; i < 5000; ++i) entities += EntityGroup("E" + std::to_string(i), "", ten);
+    m_tree.Write("Tags", Document(EntityGroup("Tagged", "", many)));
+    m_tree.Write("Crowd", Document(entities));
+    HeadlessEngine engine(m_tree.Options());
+    auto timed = [&](const std::string& level) {
+        const auto start = std::chrono::steady_clock::now();
+        Load(engine, level);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    const double crowd = timed("Crowd");
+    const double tags = timed("Tags");
+    ASSERT_EQ(engine->GetGame()->m_currentLevel, "Tags");
+    KENG::Entity* tagged = Find(engine, "Tagged");
+    ASSERT_NE(tagged, nullptr);
+    ASSERT_EQ(tagged->m_tagList.size(), 50000u);
+    EXPECT_EQ(tagged->m_tagList.back(), "t49999");
+    // A lookup that scans every sibling makes the tags cost N^2 (minutes here).
+    EXPECT_LT(tags, 2.0 * crowd + 0.5) << "tags " << tags << " s, entities " << crowd << " s";
 }
 
 TEST_F(LevelFilesTest, LevelWithoutGameModeIsUnloadedByTheNextOne) {

@@ -11,9 +11,9 @@ namespace KUTL {
 // equals name exactly; null when there is none (or cursor is null).
 void FindChildByName(TiXmlNode*& cursor, const std::string& name);
 
-// A document loaded from path (Windows-style text) that remembers its first
-// top-level "ParticleEffect" element (null when the file is missing,
-// unreadable or has none).
+// A document loaded from path (Windows-style text) through the guarded XML
+// read (xmldocument.h) that remembers its first top-level "ParticleEffect"
+// element (null when the file is missing, refused, unreadable or has none).
 class ParticleEffectDocument : public TiXmlDocument {
 public:
     explicit ParticleEffectDocument(const std::string& path);

@@ -5,10 +5,14 @@
 // Values are elements tagged by their type ("bool", "int", "unsigned",
 // "long_int", "long_unsigned", "float", "double", "string") with a "name"
 // attribute and one text child; groups are elements tagged by their type name.
-// Reading finds children by their "name" attribute, so order does not matter;
-// whatever is missing keeps the target's value. White space in text is kept.
+// Reading finds children by their "name" attribute, so order does not matter
+// (the first child with the name counts); whatever is missing keeps the
+// target's value. Elements of a container group are found through an index
+// of its children once it is walked, so reading is linear in the document's
+// size. White space in text is kept.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include <tinyxml.h>
@@ -52,20 +56,27 @@ public:
 
     private:
         TiXmlElement* Element() const;
+        // The current element's first child element called name, or null.
+        TiXmlElement* FindNamed(const char* name);
         void WriteValue(const char* tag, const char* name, const std::string& text);
         // The text of the child element called name, or null.
-        const char* ReadText(const char* name) const;
+        const char* ReadText(const char* name);
+
+        class ChildIndexes;
 
         TiXmlNode* m_node = nullptr;
         bool* m_loading = nullptr;
+        // Per container group walked so far; shared by copies of an iterator.
+        std::shared_ptr<ChildIndexes> m_indexes;
         // Depth of groups opened while reading that the document lacks.
         int m_missingDepth = 0;
     };
 
-    // Loading: reads the document file and points the first iterator at the
-    // root element (end marker when the file is missing, unreadable or has no
-    // root after the declaration). Writing: a new document with the
-    // declaration and the root "Start".
+    // Loading: reads the document file through the guarded XML read
+    // (xmldocument.h) and points the first iterator at the root element (end
+    // marker when the file is missing, refused, does not parse or has no root
+    // after the declaration). Writing: a new document with the declaration
+    // and the root "Start".
     XMLSerializer(const std::string& folder, const std::string& name, bool loading);
     XMLSerializer(const XMLSerializer&) = delete;
     XMLSerializer& operator=(const XMLSerializer&) = delete;
@@ -82,11 +93,15 @@ public:
 
     // folder + name + "\" + name + ".xml".
     std::string GetFileName() const;
+    // Why a file that exists was not read (not a regular file, too large,
+    // nested too deep); empty otherwise. A parse failure is in Error*().
+    const std::string& GetReadError() const { return m_readError; }
 
 private:
     bool m_loading;
     std::string m_folder;
     std::string m_name;
+    std::string m_readError;
     iterator m_first;
     iterator m_second;
 };

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <filesystem>
 
 #include "testsupport/tempdir.h"
@@ -26,4 +29,20 @@ TEST(WholeFile, FailureKeepsTheOldFileAndLeavesNoSibling) {
     // A missing folder: nothing can be created.
     EXPECT_FALSE(KUTL::WriteWholeFile((dir / "missing" / "x.bin").string(), "data", 4));
     EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+}
+
+TEST(WholeFile, ReadRefusesLargeFilesBeforeReadingAndWhatIsNotARegularFile) {
+    testsupport::TempDir dir;
+    dir.Write("doc.bin", "0123456789");
+    std::string bytes = "stale";
+    std::string error;
+    ASSERT_TRUE(KUTL::ReadWholeFile(dir.Str() + "\\doc.bin", bytes, 10, &error)) << error;
+    EXPECT_EQ(bytes, "0123456789");
+    EXPECT_FALSE(KUTL::ReadWholeFile(dir.Str() + "\\doc.bin", bytes, 9, &error));
+    EXPECT_EQ(errno, EFBIG);
+    EXPECT_EQ(error, "the file is larger than 9 bytes (10)");
+    EXPECT_TRUE(bytes.empty());
+    ASSERT_EQ(mkfifo((dir / "pipe.bin").c_str(), 0600), 0);
+    EXPECT_FALSE(KUTL::ReadWholeFile(dir.Str() + "\\pipe.bin", bytes, 10, &error));
+    EXPECT_EQ(error, "not a regular file (a pipe)");
 }

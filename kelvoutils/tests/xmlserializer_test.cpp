@@ -318,6 +318,24 @@ TEST_F(XmlSerializerTest, VectorReadAppendsAndCountsAreBoundedByTheDocument) {
     EXPECT_EQ(container.m_floatVec, (std::vector<float>{0.5f, 0.25f, 1.0f}));
 }
 
+TEST_F(XmlSerializerTest, LargeVectorsReadInAnyOrderAndTheFirstOfANameCounts) {
+    // Enough elements that lookups go through the group's index: reversed
+    // order, a duplicate name after the first, a comment and an unnamed
+    // element in between, and a missing element.
+    std::string body = "    <std::vector name=\"m_intVec\">\n        <unsigned name=\"count\">40</unsigned>\n";
+    for (int i = 39; i >= 0; --i) {
+        if (i == 7) continue;
+        body += "        <int name=\"Element" + std::to_string(i) + "\">" + std::to_string(i * 10) + "</int>\n";
+        if (i == 20) body += "        <!-- note -->\n        <int>5</int>\n";
+    }
+    body += "        <int name=\"Element3\">-1</int>\n    </std::vector>\n";
+    WriteDocument("Large", body);
+    KUTL::Container container;
+    Read("Large", container);
+    ASSERT_EQ(container.m_intVec.size(), 40u);
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(container.m_intVec[i], i == 7 ? 0 : i * 10) << i;
+}
+
 TEST_F(XmlSerializerTest, ArrayCountBelowItsSizeReadsOnlyThatMany) {
     WriteDocument("Short",
                   "    <Array name=\"m_arrayInt\">\n"

@@ -50,7 +50,10 @@ bool IsEntityMember(const TiXmlElement* element) {
 Document OpenLevel(const std::string& folder, const std::string& name) {
     Document document = std::make_unique<KUTL::XMLSerializer>(folder, name, true);
     if (document->GetIterator().GetNode()) return document;
-    if (document->Error())
+    if (!document->GetReadError().empty())
+        std::fprintf(stderr, "Error: the level '%s' could not be read (%s): %s.\n", name.c_str(),
+                     document->GetFileName().c_str(), document->GetReadError().c_str());
+    else if (document->Error())
         std::fprintf(stderr, "Error: the level '%s' could not be read (%s, line %d): %s\n", name.c_str(),
                      document->GetFileName().c_str(), document->ErrorRow(), document->ErrorDesc());
     else

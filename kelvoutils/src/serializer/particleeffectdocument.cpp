@@ -1,9 +1,6 @@
 #include "particleeffectdocument.h"
 
-#include <cstdio>
-#include <cstring>
-
-#include "win32/nativepath.h"
+#include "xmldocument.h"
 
 namespace KUTL {
 
@@ -22,14 +19,7 @@ void FindChildByName(TiXmlNode*& cursor, const std::string& name) {
 }
 
 ParticleEffectDocument::ParticleEffectDocument(const std::string& path) {
-    std::FILE* file = std::fopen(win32::ToNativePath(path).c_str(), "rb");
-    if (!file) return;
-    bool loaded = LoadFile(file);
-    std::fclose(file);
-    if (!loaded) {
-        Clear();
-        return;
-    }
+    if (LoadXmlDocument(*this, path) != XmlRead::kLoaded) return;
     for (TiXmlElement* element = FirstChildElement(); element; element = element->NextSiblingElement()) {
         if (element->ValueStr() == "ParticleEffect") {
             m_effect = element;

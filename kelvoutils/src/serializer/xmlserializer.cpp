@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 #include "path.h"
 #include "win32/nativepath.h"
+#include "xmldocument.h"
 
 namespace KUTL {
 
@@ -69,7 +72,36 @@ TiXmlElement* FindNamedChild(TiXmlNode* parent, const char* name) {
     return nullptr;
 }
 
+// Lookups in one container group that scan its children before an index is
+// built: small containers (the usual case) never pay for one.
+constexpr uint32_t kScannedLookups = 8;
+
 }  // namespace
+
+// First child element by "name" attribute, per container group.
+class XMLSerializer::iterator::ChildIndexes {
+public:
+    TiXmlElement* Find(TiXmlElement* group, const char* name) {
+        Group& entry = m_groups[group];
+        if (++entry.m_lookups <= kScannedLookups) return FindNamedChild(group, name);
+        if (!entry.m_built) {
+            for (TiXmlElement* child = group->FirstChildElement(); child; child = child->NextSiblingElement())
+                if (const char* attribute = child->Attribute("name")) entry.m_first.emplace(attribute, child);
+            entry.m_built = true;
+        }
+        const auto found = entry.m_first.find(name);
+        return found == entry.m_first.end() ? nullptr : found->second;
+    }
+
+private:
+    struct Group {
+        uint32_t m_lookups = 0;
+        bool m_built = false;
+        // emplace keeps the first child of a name.
+        std::unordered_map<std::string_view, TiXmlElement*> m_first;
+    };
+    std::unordered_map<const TiXmlElement*, Group> m_groups;
+};
 
 // ---- iterator ------------------------------------------------------------
 
@@ -89,9 +121,16 @@ void XMLSerializer::iterator::WriteValue(const char* tag, const char* name, cons
     parent->LinkEndChild(element);
 }
 
-const char* XMLSerializer::iterator::ReadText(const char* name) const {
+TiXmlElement* XMLSerializer::iterator::FindNamed(const char* name) {
+    TiXmlElement* group = Element();
+    if (!group || !IsContainerGroup(group)) return FindNamedChild(group, name);
+    if (!m_indexes) m_indexes = std::make_shared<ChildIndexes>();
+    return m_indexes->Find(group, name);
+}
+
+const char* XMLSerializer::iterator::ReadText(const char* name) {
     if (m_missingDepth > 0) return nullptr;
-    TiXmlElement* element = FindNamedChild(Element(), name);
+    TiXmlElement* element = FindNamed(name);
     if (!element || !element->FirstChild()) return nullptr;
     const TiXmlText* text = element->FirstChild()->ToText();
     return text ? text->Value() : nullptr;
@@ -103,7 +142,7 @@ void XMLSerializer::iterator::String(const char* name, std::string* value, const
         return;
     }
     if (m_missingDepth > 0) return;
-    TiXmlElement* element = FindNamedChild(Element(), name);
+    TiXmlElement* element = FindNamed(name);
     if (!element) return;
     // An element without text holds the empty string.
     const TiXmlText* text = element->FirstChild() ? element->FirstChild()->ToText() : nullptr;
@@ -209,7 +248,7 @@ void XMLSerializer::iterator::BeginGroup(const char* name, const char* typeName,
         return;
     }
     if (IsLoading()) {
-        TiXmlElement* child = FindNamedChild(m_node, name);
+        TiXmlElement* child = FindNamed(name);
         if (child)
             m_node = child;
         else
@@ -253,23 +292,10 @@ XMLSerializer::XMLSerializer(const std::string& folder, const std::string& name,
     // String values keep their spaces.
     TiXmlBase::SetCondenseWhiteSpace(false);
     if (loading) {
-        TiXmlNode* root = nullptr;
-        if (std::FILE* file = std::fopen(win32::ToNativePath(GetFileName()).c_str(), "rb")) {
-            bool loaded = LoadFile(file);
-            if (!loaded) {
-                // A string in a single-byte code page (e.g. "caf\xE9") is read
-                // as the lead byte of a UTF-8 sequence that swallows the markup
-                // after it; such a document is read again byte for byte.
-                std::rewind(file);
-                loaded = LoadFile(file, TIXML_ENCODING_LEGACY);
-            }
-            if (loaded)
-                root = RootElement();
-            else
-                Clear();
-            std::fclose(file);
-        }
-        m_first = iterator(root, &m_loading);
+        std::string error;
+        const XmlRead read = LoadXmlDocument(*this, GetFileName(), &error, true);
+        if (read == XmlRead::kRefused) m_readError = error;
+        m_first = iterator(read == XmlRead::kLoaded ? RootElement() : nullptr, &m_loading);
     } else {
         LinkEndChild(new TiXmlDeclaration("1.0", "", ""));
         m_first = iterator(LinkEndChild(new TiXmlElement("Start")), &m_loading);

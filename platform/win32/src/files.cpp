@@ -1,6 +1,7 @@
 #include "win32/files.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,36 +60,49 @@ BOOL CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfExists) {
     const std::string source = win32::ToNativePath(existingFileName);
     const std::string target = win32::ToNativePath(newFileName);
 
-    FileDescriptor in(open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without O_NONBLOCK a pipe in place of the source blocks the open for ever.
+    FileDescriptor in(open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (in.Get() < 0) return FALSE;
     struct stat sourceStatus;
     if (fstat(in.Get(), &sourceStatus) != 0 || !S_ISREG(sourceStatus.st_mode)) return FALSE;
+    const int inFlags = fcntl(in.Get(), F_GETFL);
+    if (inFlags != -1) fcntl(in.Get(), F_SETFL, inFlags & ~O_NONBLOCK);
 
     struct stat targetStatus;
     if (stat(target.c_str(), &targetStatus) == 0) {
         if (failIfExists) return FALSE;
-        // Truncating the source itself would destroy it.
+        // Replacing the source itself would destroy it.
         if (targetStatus.st_dev == sourceStatus.st_dev && targetStatus.st_ino == sourceStatus.st_ino) return FALSE;
     }
 
-    int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (failIfExists ? O_EXCL : 0);
-    FileDescriptor out(open(target.c_str(), flags, sourceStatus.st_mode & 0777));
+    // Written to a sibling and moved into place only when complete, so a copy
+    // cut short (a full disk) never leaves a target that looks up to date.
+    const std::string partial = target + ".partial";
+    FileDescriptor out(open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, sourceStatus.st_mode & 0777));
     if (out.Get() < 0) return FALSE;
-
+    bool ok = true;
     char buffer[65536];
-    for (;;) {
+    while (ok) {
         ssize_t got = read(in.Get(), buffer, sizeof buffer);
         if (got < 0) {
             if (errno == EINTR) continue;
-            return FALSE;
+            ok = false;
+        } else if (got == 0) {
+            break;
+        } else {
+            ok = WriteAll(out.Get(), buffer, got);
         }
-        if (got == 0) break;
-        if (!WriteAll(out.Get(), buffer, got)) return FALSE;
     }
     // The copy keeps the source's modification time, as on Windows.
     timespec times[2] = {sourceStatus.st_atim, sourceStatus.st_mtim};
-    futimens(out.Get(), times);
-    return close(out.Take()) == 0 ? TRUE : FALSE;
+    if (ok) futimens(out.Get(), times);
+    ok = close(out.Take()) == 0 && ok;
+    if (ok) {
+        ok = failIfExists ? renameat2(AT_FDCWD, partial.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0
+                          : rename(partial.c_str(), target.c_str()) == 0;
+    }
+    if (!ok) unlink(partial.c_str());
+    return ok ? TRUE : FALSE;
 }
 
 BOOL DeleteFileA(LPCSTR fileName) {

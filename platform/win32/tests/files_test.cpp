@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -117,6 +121,40 @@ TEST(CopyFile, Refusals) {
     EXPECT_EQ(TempDir::Read(source), "data");
     EXPECT_FALSE(CopyFileA(Win(dir.Root()).c_str(), Win(dir / "y").c_str(), FALSE)) << "a folder";
     EXPECT_FALSE(CopyFileA(Win(source).c_str(), Win(dir / "no/such/folder").c_str(), FALSE));
+}
+
+TEST(CopyFile, APipeAsTheSourceIsRefusedWithoutWaitingForAWriter) {
+    TempDir dir;
+    const fs::path pipe = dir / "level.xml";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_FALSE(CopyFileA(Win(pipe).c_str(), Win(dir / "copy.xml").c_str(), FALSE));
+    EXPECT_FALSE(fs::exists(dir / "copy.xml"));
+}
+
+TEST(CopyFile, ACopyCutShortLeavesTheOldTargetAndNoPartialFile) {
+    TempDir dir;
+    const fs::path source = dir.Write("big.xml", std::string(200 * 1024, 'x'));
+    const fs::path target = dir.Write("copy.xml", "old");
+    // A file-size limit below the source makes a write fail part-way, as a
+    // full disk does; the child process keeps the limit to itself.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{64 * 1024, 64 * 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(CopyFileA(Win(source).c_str(), Win(target).c_str(), FALSE) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "the cut-short copy reports failure";
+    EXPECT_EQ(TempDir::Read(target), "old");
+    EXPECT_FALSE(fs::exists(target.string() + ".partial"));
+    // Without the limit the same copy completes.
+    ASSERT_TRUE(CopyFileA(Win(source).c_str(), Win(target).c_str(), FALSE));
+    EXPECT_EQ(fs::file_size(target), 200u * 1024);
+    EXPECT_FALSE(fs::exists(target.string() + ".partial"));
 }
 
 TEST(DeleteFile, DeletesFilesNotFolders) {

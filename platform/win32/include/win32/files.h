@@ -22,8 +22,10 @@ struct _stat64i32 {
 int _stat64i32(const char* path, struct _stat64i32* status);
 // Makes one folder; 0 on success, -1 on failure (exists, missing parent, ...).
 int _mkdir(const char* path);
-// Copies a file with its modification time. Overwrites the destination unless
-// failIfExists is set; copying a file onto itself fails.
+// Copies a regular file with its modification time. Overwrites the destination
+// unless failIfExists is set; copying a file onto itself fails. The bytes go to
+// a sibling "<destination>.partial" that replaces the destination only once
+// complete; on failure it is removed and the destination stays as it was.
 BOOL CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfExists);
 // Deletes a file (not a folder).
 BOOL DeleteFileA(LPCSTR fileName);
