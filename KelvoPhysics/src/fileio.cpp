@@ -1,11 +1,11 @@
 #include "fileio.h"
 
-#include "win32/nativepath.h"
+#include "win32/regularfile.h"
 
 namespace KPHY {
 
 std::FILE* OpenFile(const KUTL::Path& path, const char* mode) {
-    return std::fopen(win32::ToNativePath(path.GetFullPath()).c_str(), mode);
+    return win32::OpenRegularFile(path.GetFullPath(), mode);
 }
 
 }  // namespace KPHY

@@ -7,7 +7,8 @@
 
 namespace KPHY {
 
-// Opens working folder + path with an fopen mode; null when it cannot be opened.
+// Opens working folder + path for reading with an fopen read mode; null when
+// it cannot be opened or is not a regular file (a folder, a pipe).
 std::FILE* OpenFile(const KUTL::Path& path, const char* mode);
 
 }  // namespace KPHY

@@ -14,8 +14,12 @@ struct Conversion {
     Conversion(const std::string& sourceExtension, const std::string& sourceFolder);
     virtual ~Conversion();
 
-    // True when every output of the file was written.
+    // True when every output of the file was written. On failure no output
+    // is left that looks up to date, and m_failure says why.
     virtual bool Convert(const KUTL::Path& file) = 0;
+
+    // Records why the conversion failed; returns false.
+    bool Fail(std::string reason);
 
     // The file has this conversion's extension (case counts) and lies below
     // its source folder.
@@ -38,9 +42,15 @@ struct Conversion {
     std::vector<std::string> m_hullCollision;
     std::vector<std::string> m_accurateCollision;
     std::vector<OutputRule> m_outputRules;
+    // Why the last Convert failed.
+    std::string m_failure;
 };
 
 using ConversionList = std::vector<std::unique_ptr<Conversion>>;
+
+// Converts the file; false with conversion.m_failure set when it fails. An
+// allocation that fails fails only this file ("out of memory").
+bool RunConversion(Conversion& conversion, const KUTL::Path& file);
 
 // The first conversion of the list (registration order) that handles the file.
 Conversion* FindConversion(const ConversionList& conversions, const KUTL::Path& file);

@@ -7,11 +7,13 @@
 struct MayaBinaryConversion : Conversion {
     MayaBinaryConversion();
     // Exports the scene to a temporary FBX file beside the model, reads it
-    // (then deletes it), computes each mesh's bounds, renames its textures to
-    // the resource tree's PNG textures and writes the model; then the shape
-    // file, whose outcome does not count. True when the model was written.
-    // False when the export fails (nothing written), the FBX file cannot be
-    // read (it stays) or the model cannot be written. Throws
+    // (then deletes it; one that cannot be read stays), computes each mesh's
+    // bounds, renames its textures to the resource tree's PNG textures and
+    // writes the model, then the shape file. True when both were written.
+    // False, with the reason in m_failure, when the export fails, the FBX
+    // file cannot be read, a vertex position, normal or texture coordinate
+    // is not finite, or the model or shape file cannot be written; a model
+    // written before the shape file failed is removed. Throws
     // KUTL::KelvoException for a file this conversion does not handle.
     bool Convert(const KUTL::Path& file) override;
 };

@@ -6,7 +6,7 @@
 
 #include "conversion.h"
 #include "converterfolders.h"
-#include "win32/nativepath.h"
+#include "win32/regularfile.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ void LoadCollisionLists(Conversion& conversion) {
     bool allOpen = true;
     for (int i = 0; i < 3; ++i) {
         const KUTL::Path path = folder + KUTL::Path(names[i]);
-        files[i] = std::fopen(win32::ToNativePath(path.GetFullPath()).c_str(), "r");
+        files[i] = win32::OpenRegularFile(path.GetFullPath(), "r");
         allOpen = allOpen && files[i];
     }
     for (int i = 0; i < 3; ++i) {

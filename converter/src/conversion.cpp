@@ -1,5 +1,7 @@
 #include "conversion.h"
 
+#include <new>
+
 #include "collisionlists.h"
 #include "converterfolders.h"
 #include "kelvoexception.h"
@@ -10,6 +12,23 @@ Conversion::Conversion(const std::string& sourceExtension, const std::string& so
 }
 
 Conversion::~Conversion() = default;
+
+bool Conversion::Fail(std::string reason) {
+    m_failure = std::move(reason);
+    return false;
+}
+
+bool RunConversion(Conversion& conversion, const KUTL::Path& file) {
+    conversion.m_failure.clear();
+    bool converted = false;
+    try {
+        converted = conversion.Convert(file);
+    } catch (const std::bad_alloc&) {
+        conversion.m_failure = "out of memory";
+    }
+    if (!converted && conversion.m_failure.empty()) conversion.m_failure = "the conversion failed";
+    return converted;
+}
 
 bool Conversion::MatchesFile(const KUTL::Path& file) const {
     return file.GetExtension() == m_sourceExtension && GetExtraPath(file);

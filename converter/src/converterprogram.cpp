@@ -10,6 +10,7 @@
 #include "maya/mlibrary.h"
 #include "mayaenvironment.h"
 #include "win32/module.h"
+#include "win32/regularfile.h"
 #include "win32/sleep.h"
 
 namespace {
@@ -71,7 +72,7 @@ bool ConverterProgram::LoadCommandLineConfig(const ConverterOptions& options) {
 }
 
 bool ConverterProgram::LoadConfigFile() {
-    std::FILE* file = std::fopen("brim.config", "r");
+    std::FILE* file = win32::OpenRegularFile("brim.config", "r");
     if (!file) {
         m_console.PrintError("No config file was found!", 0, true);
         return false;
@@ -167,8 +168,9 @@ void ConverterProgram::RefreshWatcher(KUTL::FolderWatcher& watcher, std::vector<
         KUTL::Path relative(file.m_path);
         relative.RemovePrefix(g_workingFolder);
         m_console.Print("Converting... " + relative.m_path + "\n");
-        if (!conversion->Convert(file)) {
+        if (!RunConversion(*conversion, file)) {
             m_console.PrintFailed();
+            m_console.PrintError(conversion->m_failure, 1, false);
             m_anyConversionFailed = true;
         }
     }
@@ -200,12 +202,13 @@ void ConverterProgram::RunWatchLoop(bool exitOnFinish) {
             bool converted = false;
             for (int attempt = 0; attempt < kConvertTries && !converted; ++attempt) {
                 Sleep(1);
-                converted = conversion->Convert(file);
+                converted = RunConversion(*conversion, file);
             }
             if (converted) {
                 m_console.PrintSuccess();
             } else {
                 m_console.PrintFailed();
+                m_console.PrintError(conversion->m_failure, 1, false);
                 m_anyConversionFailed = true;
             }
             report = true;

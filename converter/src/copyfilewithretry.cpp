@@ -4,6 +4,7 @@
 
 #include "win32/files.h"
 #include "win32/nativepath.h"
+#include "win32/regularfile.h"
 #include "win32/sleep.h"
 
 namespace {
@@ -16,7 +17,10 @@ constexpr size_t kChunk = 1024;
 
 const FileAccess& FileAccess::Default() {
     static const FileAccess access{
-        [](const std::string& path, const char* mode) { return std::fopen(win32::ToNativePath(path).c_str(), mode); },
+        [](const std::string& path, const char* mode) {
+            // Sources are read only when they are regular files.
+            return mode[0] == 'r' ? win32::OpenRegularFile(path, mode) : std::fopen(win32::ToNativePath(path).c_str(), mode);
+        },
         [](DWORD milliseconds) { Sleep(milliseconds); }};
     return access;
 }

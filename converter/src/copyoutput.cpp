@@ -1,5 +1,8 @@
 #include "copyoutput.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "converterfolders.h"
 
 bool CopyOutput(const Conversion& conversion, const KUTL::Path& file, const std::string& extension,
@@ -10,4 +13,9 @@ bool CopyOutput(const Conversion& conversion, const KUTL::Path& file, const std:
     name.ChangeExtension(extension);
     output = g_resourcesFolder + conversion.GetOutputRule(extension) + extra + name;
     return true;
+}
+
+std::string CopyFailure(const KUTL::Path& output) {
+    const int code = errno;
+    return "could not copy to " + output.m_path + (code ? std::string(": ") + std::strerror(code) : std::string());
 }

@@ -10,3 +10,6 @@
 // conversion's source folder.
 bool CopyOutput(const Conversion& conversion, const KUTL::Path& file, const std::string& extension,
                 KUTL::Path& output);
+
+// The reason of a copy to output that failed, from errno.
+std::string CopyFailure(const KUTL::Path& output);

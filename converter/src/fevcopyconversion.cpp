@@ -7,7 +7,7 @@ FEVCopyConversion::FEVCopyConversion() : Conversion("fev", "Sound") { m_outputRu
 
 bool FEVCopyConversion::Convert(const KUTL::Path& file) {
     KUTL::Path output;
-    if (!CopyOutput(*this, file, "fev", output)) return false;
+    if (!CopyOutput(*this, file, "fev", output)) return Fail("the file lies outside " + m_sourceFolder);
     MakeDirectory(output.GetParent());
-    return CopyFileA(file.m_path.c_str(), output.m_path.c_str(), FALSE) != FALSE;
+    return CopyFileA(file.m_path.c_str(), output.m_path.c_str(), FALSE) != FALSE || Fail(CopyFailure(output));
 }

@@ -8,7 +8,7 @@ FSBCopyConversion::FSBCopyConversion(const FileAccess& access) : Conversion("fsb
 
 bool FSBCopyConversion::Convert(const KUTL::Path& file) {
     KUTL::Path output;
-    if (!CopyOutput(*this, file, "fsb", output)) return false;
+    if (!CopyOutput(*this, file, "fsb", output)) return Fail("the file lies outside " + m_sourceFolder);
     MakeDirectory(output.GetParent());
-    return CopyFileWithRetry(file, output, m_access);
+    return CopyFileWithRetry(file, output, m_access) || Fail(CopyFailure(output));
 }

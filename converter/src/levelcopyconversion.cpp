@@ -8,6 +8,6 @@ LevelCopyConversion::LevelCopyConversion() : Conversion("xml", "Design\\Level De
 
 bool LevelCopyConversion::Convert(const KUTL::Path& file) {
     KUTL::Path output;
-    if (!CopyOutput(*this, file, "xml", output)) return false;
-    return file.Copy(output);
+    if (!CopyOutput(*this, file, "xml", output)) return Fail("the file lies outside " + m_sourceFolder);
+    return file.Copy(output) || Fail(CopyFailure(output));
 }

@@ -11,10 +11,33 @@
 #include "texturenames.h"
 #include "win32/files.h"
 
+#include <cmath>
+
 namespace {
 
 void RenameTexture(std::string& name) {
     if (!name.empty()) name = ToTextureResourceName(name);
+}
+
+bool Finite(const KMAT::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Why the model cannot be used: a mesh with a position, normal or texture
+// coordinate that is infinite or not a number, which the renderer and the
+// physics would take as they stand. Empty when every value is finite.
+std::string NonFiniteValue(const KelvoGFX::ModelData& model) {
+    for (const KelvoGFX::ModelData::Entry& entry : model.GetEntries()) {
+        const KelvoGFX::MeshData& mesh = *entry.mesh;
+        const KelvoGFX::ModelVertex* vertices = mesh.GetVertices();
+        for (int32_t i = 0; i < mesh.GetVertexCount(); ++i) {
+            const char* what = !Finite(vertices[i].position) ? "position"
+                               : !Finite(vertices[i].normal) ? "normal"
+                               : !std::isfinite(vertices[i].u) || !std::isfinite(vertices[i].v) ? "texture coordinate"
+                                                                                                : nullptr;
+            if (what)
+                return "the mesh " + mesh.GetName() + " has a vertex " + what + " that is infinite or not a number";
+        }
+    }
+    return std::string();
 }
 
 }  // namespace
@@ -38,11 +61,13 @@ bool MayaBinaryConversion::Convert(const KUTL::Path& file) {
     const KUTL::Path fbx = ToForwardSlashes(outputPath(GetOutputRule("kmb"), "fbx"));
     MakeDirectory(fbx.GetParent());
     const bool exportFailed = ExportMayaToFbx(ToForwardSlashes(file), fbx);
-    if (exportFailed) return false;
+    if (exportFailed) return Fail("the scene could not be exported to FBX");
 
     std::unique_ptr<KelvoGFX::ModelData> model = ImportFbxModel(fbx.m_path, g_workingFolder.m_path);
-    if (!model) return false;
+    if (!model) return Fail("the exported FBX file " + fbx.m_path + " could not be read");
     DeleteFileA(fbx.m_path.c_str());
+    const std::string nonFinite = NonFiniteValue(*model);
+    if (!nonFinite.empty()) return Fail(nonFinite);
 
     for (const KelvoGFX::ModelData::Entry& entry : model->GetEntries()) {
         KelvoGFX::MeshData& mesh = *entry.mesh;
@@ -58,10 +83,14 @@ bool MayaBinaryConversion::Convert(const KUTL::Path& file) {
 
     const KUTL::Path modelPath = outputPath(GetOutputRule("kmb"), "kmb");
     MakeDirectory(modelPath.GetParent());
-    if (KelvoGFX::WriteModelFile(modelPath.GetFullPath(), *model) != 0) return false;
+    if (KelvoGFX::WriteModelFile(modelPath.GetFullPath(), *model) != 0)
+        return Fail("the model file " + modelPath.GetFullPath() + " could not be written");
 
     const KUTL::Path shapePath = outputPath("Shapes", "kshp");
     MakeDirectory(shapePath.GetParent());
-    // A hull file that cannot be written fails the conversion, so it is tried again.
-    return DecomposeToShapes(*this, *model, shapePath);
+    if (DecomposeToShapes(*this, *model, shapePath)) return true;
+    // The model alone would look up to date (it is the only output rule) and
+    // the hull file would never be written: both are written again next time.
+    DeleteFileA(modelPath.GetFullPath().c_str());
+    return Fail("the shape file " + shapePath.GetFullPath() + " could not be written");
 }

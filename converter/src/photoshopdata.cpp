@@ -3,10 +3,12 @@
 #include <lodepng.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <limits>
 #include <vector>
 
+#include "wholefile.h"
 #include "win32/files.h"
 #include "win32/nativepath.h"
 
@@ -20,12 +22,8 @@ constexpr uint16_t kPackBits = 1;
 constexpr uint16_t kRgbMode = 3;
 constexpr int32_t kDepth = 8;
 constexpr unsigned kCannotCreateFile = 79;  // LodePNG's code for a file it cannot open for writing
-
-bool ReadWholeFile(std::FILE* file, std::string& bytes) {
-    char buffer[65536];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, n);
-    return !std::ferror(file);
-}
+// Version 1 documents count their sections in 32 bits.
+constexpr size_t kMaxDocumentBytes = std::numeric_limits<uint32_t>::max();
 
 }  // namespace
 
@@ -33,26 +31,28 @@ PhotoshopData::PhotoshopData(const std::string& document) : m_document(document)
 
 PhotoshopData::~PhotoshopData() = default;
 
-bool PhotoshopData::ConvertToPng(const std::string& source, const std::string& destination) {
-    std::FILE* file = std::fopen(win32::ToNativePath(source).c_str(), "rb");
-    if (!file) {
-        std::printf("Failed to open file %s\n", source.c_str());
-        return false;
-    }
+bool PhotoshopData::ConvertToPng(const std::string& source, const std::string& destination, std::string& error) {
+    error.clear();
     std::string document;
-    const bool read = ReadWholeFile(file, document);
-    std::fclose(file);
-    if (!read) {
-        std::printf("Failed to read file %s\n", source.c_str());
+    std::string reason;
+    if (!KUTL::ReadWholeFile(source, document, kMaxDocumentBytes, &reason)) {
+        if (errno == EFBIG)
+            error = "Cannot convert " + source + ": documents of 4 GiB or more are not supported";
+        else if (errno == ENOENT || errno == ENOTDIR)
+            error = "Failed to open file " + source;
+        else
+            error = "Failed to read file " + source + ": " + reason;
         return false;
     }
 
     PhotoshopData data(document);
     if (!data.ReadHeader() || !data.SkipSections() || !data.ReadImageData()) {
-        if (!data.GetError().empty()) std::printf("Cannot convert %s: %s\n", source.c_str(), data.GetError().c_str());
+        if (!data.GetError().empty()) error = "Cannot convert " + source + ": " + data.GetError();
         return false;
     }
-    return data.WritePng(destination);
+    if (data.WritePng(destination)) return true;
+    error = data.GetError();
+    return false;
 }
 
 uint16_t PhotoshopData::ReadU16() {
@@ -75,8 +75,7 @@ bool PhotoshopData::Fail(std::string reason) {
 bool PhotoshopData::ReadHeader() {
     m_error.clear();
     m_cursor = 0;
-    if (m_document.size() > std::numeric_limits<uint32_t>::max())
-        return Fail("documents of 4 GiB or more are not supported");
+    if (m_document.size() > kMaxDocumentBytes) return Fail("documents of 4 GiB or more are not supported");
     if (!Has(4)) return Truncated();
     if (m_document.compare(0, 4, "8BPS") != 0) return false;
     m_cursor = 4;
@@ -98,6 +97,9 @@ bool PhotoshopData::ReadHeader() {
     if (m_width < 1 || m_height < 1 || m_width > kMaxDimension || m_height > kMaxDimension)
         return Fail("an image of " + std::to_string(m_width) + " x " + std::to_string(m_height) +
                     " pixels is outside 1 to 30000 pixels each way");
+    if (uint64_t{m_width} * m_height > kMaxPixels)
+        return Fail("an image of " + std::to_string(m_width) + " x " + std::to_string(m_height) +
+                    " pixels has more than the " + std::to_string(kMaxPixels) + " pixels converted");
     return true;
 }
 
@@ -111,14 +113,8 @@ bool PhotoshopData::SkipSections() {
     return true;
 }
 
-bool PhotoshopData::DecodePackBits(std::string* plane, size_t length) {
-    // Every run of two bytes gives at most 128: refuse before allocating a
-    // plane that the bytes left cannot fill.
-    if (!Has((length + 127) / 128 * 2)) return Truncated();
-    if (plane) {
-        plane->clear();
-        plane->reserve(length);
-    }
+bool PhotoshopData::DecodePackBits(int channel, size_t length) {
+    unsigned char* const out = channel < 4 ? m_pixels.data() + channel : nullptr;
     size_t produced = 0;
     while (produced < length) {
         if (!Has(1)) return Truncated();
@@ -127,13 +123,21 @@ bool PhotoshopData::DecodePackBits(std::string* plane, size_t length) {
         if (header >= 0) {
             const size_t count = static_cast<size_t>(header) + 1;
             if (!Has(count)) return Truncated();
-            if (plane) plane->append(m_document, m_cursor, std::min(count, length - produced));
+            if (out) {
+                const size_t kept = std::min(count, length - produced);
+                for (size_t i = 0; i < kept; ++i)
+                    out[(produced + i) * 4] = static_cast<unsigned char>(m_document[m_cursor + i]);
+            }
             m_cursor += static_cast<uint32_t>(count);
             produced += count;
         } else {
             if (!Has(1)) return Truncated();
             const size_t count = static_cast<size_t>(1 - header);
-            if (plane) plane->append(std::min(count, length - produced), m_document[m_cursor]);
+            if (out) {
+                const size_t kept = std::min(count, length - produced);
+                const auto value = static_cast<unsigned char>(m_document[m_cursor]);
+                for (size_t i = 0; i < kept; ++i) out[(produced + i) * 4] = value;
+            }
             m_cursor += 1;
             produced += count;
         }
@@ -143,49 +147,44 @@ bool PhotoshopData::DecodePackBits(std::string* plane, size_t length) {
 
 bool PhotoshopData::ReadImageData() {
     const size_t length = size_t{m_width} * m_height;
-    std::string* const planes[] = {&m_red, &m_green, &m_blue, &m_alpha};
     const int planeCount = m_channels > 3 ? 4 : 3;
 
     if (!Has(2)) return Truncated();
     const uint16_t compression = ReadU16();
     if (compression == kRaw) {
         // Channels after the fourth are not read.
+        if (!Has(length * planeCount)) return Truncated();
+        m_pixels.assign(length * 4, 0xFF);
         for (int c = 0; c < planeCount; ++c) {
-            if (!Has(length)) return Truncated();
-            planes[c]->assign(m_document, m_cursor, length);
+            const auto* plane = reinterpret_cast<const unsigned char*>(m_document.data()) + m_cursor;
+            for (size_t i = 0; i < length; ++i) m_pixels[i * 4 + c] = plane[i];
             m_cursor += static_cast<uint32_t>(length);
         }
     } else if (compression == kPackBits) {
-        const size_t rowLengths = size_t{static_cast<uint16_t>(m_channels)} * m_height * 2;
+        const size_t channels = static_cast<uint16_t>(m_channels);
+        const size_t rowLengths = channels * m_height * 2;
         if (!Has(rowLengths)) return Truncated();
         m_cursor += static_cast<uint32_t>(rowLengths);
-        // Runs are decoded across row ends; channels after the fourth are
-        // decoded and dropped.
-        for (int c = 0; c < m_channels; ++c)
-            if (!DecodePackBits(c < planeCount ? planes[c] : nullptr, length)) return false;
+        // Every run of two bytes gives at most 128: refuse before allocating
+        // an image that the bytes left cannot fill.
+        if (!Has((length + 127) / 128 * 2 * channels)) return Truncated();
+        m_pixels.assign(length * 4, 0xFF);
+        // Runs are decoded across row ends.
+        for (size_t c = 0; c < channels; ++c)
+            if (!DecodePackBits(static_cast<int>(c), length)) return false;
     } else {
         return Fail("compression " + std::to_string(compression) + " is not supported, only raw or PackBits");
     }
-    if (planeCount == 3) m_alpha.assign(length, '\xff');
     return true;
 }
 
 bool PhotoshopData::WritePng(const std::string& destination) {
     const size_t length = size_t{m_width} * m_height;
-    if (m_red.size() < length || m_green.size() < length || m_blue.size() < length || m_alpha.size() < length) {
-        std::printf("Failed to write file %s: the image has not been read\n", destination.c_str());
-        return false;
-    }
-    std::vector<unsigned char> pixels(length * 4);
-    for (size_t i = 0; i < length; ++i) {
-        pixels[i * 4 + 0] = static_cast<unsigned char>(m_red[i]);
-        pixels[i * 4 + 1] = static_cast<unsigned char>(m_green[i]);
-        pixels[i * 4 + 2] = static_cast<unsigned char>(m_blue[i]);
-        pixels[i * 4 + 3] = static_cast<unsigned char>(m_alpha[i]);
-    }
+    if (length == 0 || m_pixels.size() != length * 4)
+        return Fail("Failed to write file " + destination + ": the image has not been read");
 
     std::vector<unsigned char> png;
-    unsigned error = lodepng::encode(png, pixels.data(), m_width, m_height, LCT_RGBA, 8);
+    unsigned error = lodepng::encode(png, m_pixels.data(), m_width, m_height, LCT_RGBA, 8);
     if (!error) {
         std::FILE* file = std::fopen(win32::ToNativePath(destination).c_str(), "wb");
         if (!file) {
@@ -194,15 +193,11 @@ bool PhotoshopData::WritePng(const std::string& destination) {
             const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
             if (std::fclose(file) != 0 || !written) {
                 DeleteFileA(destination.c_str());
-                std::printf("Failed to write file %s\n", destination.c_str());
-                return false;
+                return Fail("Failed to write file " + destination);
             }
         }
     }
-    if (error) {
-        std::printf("error %u: %s\n", error, lodepng_error_text(error));
-        return false;
-    }
+    if (error) return Fail("error " + std::to_string(error) + ": " + lodepng_error_text(error));
     return true;
 }
 

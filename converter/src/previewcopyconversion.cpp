@@ -8,6 +8,6 @@ PreviewCopyConversion::PreviewCopyConversion() : Conversion("png", "Art\\Preview
 
 bool PreviewCopyConversion::Convert(const KUTL::Path& file) {
     KUTL::Path output;
-    if (!CopyOutput(*this, file, "png", output)) return false;
-    return file.Copy(output);
+    if (!CopyOutput(*this, file, "png", output)) return Fail("the file lies outside " + m_sourceFolder);
+    return file.Copy(output) || Fail(CopyFailure(output));
 }

@@ -1,6 +1,7 @@
 #include "converterprogram.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <utime.h>
 
 #include <cstdlib>
@@ -117,8 +118,33 @@ TEST_F(ConverterRun, FailedStartPassConversionIsReportedAndExitsOne) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, CommandLineHead() + kMayaHead +
                            "Refreshing Directories... Converting... Art\\Assets\\m_crate.mb\nFAILED!\n"
+                           "  the scene could not be exported to FBX\n"
                            "Converting... Sound\\a.fev\n"
                            "SUCCESS!\n  File Changes Detected:\n  m_crate.mb\n  a.fev\n\n\nExiting!\n");
+}
+
+TEST_F(ConverterRun, WhatIsNotARegularFileIsNeitherReadNorConverted) {
+    // Pipes named like a document, a level and a scene, a folder named like
+    // a document, a dangling link: none blocks the start pass or fails it.
+    for (const char* pipe : {"work/Art/Assets/t_pipe.psd", "work/Design/Level Design/Maps/Pipe.xml",
+                             "work/Art/Assets/m_pipe.mb"}) {
+        std::filesystem::create_directories((m_dir / pipe).parent_path());
+        ASSERT_EQ(mkfifo((m_dir / pipe).c_str(), 0600), 0) << pipe;
+    }
+    std::filesystem::create_directories(m_dir / "work/Art/Assets/t_folder.psd");
+    m_dir.Write("work/Art/Previews/p.png", "png");
+    std::filesystem::create_symlink(m_dir / "nothing", m_dir / "work/Art/Previews/gone.png");
+    const ChildResult run = Run({"-x", "-i", Work(), "-o", Res()});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out, CommandLineHead() + kMayaHead +
+                           "Refreshing Directories... Converting... Art\\Previews\\p.png\n"
+                           "SUCCESS!\n  File Changes Detected:\n  p.png\n\n\nExiting!\n");
+
+    // A pipe in place of brim.config is no config file.
+    ASSERT_EQ(mkfifo((m_dir / "brim.config").c_str(), 0600), 0);
+    const ChildResult config = Run({"-x"});
+    EXPECT_EQ(config.status, 1);
+    EXPECT_EQ(config.out, "No config file was found!\n\nPress any key to quit...\n");
 }
 
 TEST_F(ConverterRun, CommandLineFolderMissingReadsTheConfigFile) {

@@ -199,12 +199,53 @@ TEST_F(MayaConversionTest, ModelThatCannotBeWrittenFailsWithoutShapes) {
     EXPECT_FALSE(Exists("res/Models/Ships/m_x.fbx"));
 }
 
-TEST_F(MayaConversionTest, ShapesThatCannotBeWrittenFailTheConversion) {
+TEST_F(MayaConversionTest, ShapesThatCannotBeWrittenFailTheConversionAndLeaveNoModel) {
     std::filesystem::create_directories(m_dir / "res/Shapes/Ships/m_x.kshp");  // a folder in the way
-    testsupport::CaptureStdout out;
-    EXPECT_FALSE(m_conversion->Convert(WriteScene()));
-    EXPECT_NE(out.Text().find("Could not write shape file"), std::string::npos);
+    const KUTL::Path scene = WriteScene();
+    {
+        testsupport::CaptureStdout out;
+        EXPECT_FALSE(RunConversion(*m_conversion, scene));
+        EXPECT_NE(out.Text().find("Could not write shape file"), std::string::npos);
+    }
+    EXPECT_EQ(m_conversion->m_failure, "the shape file " + Res() + "\\Shapes\\Ships\\m_x.kshp could not be written");
     EXPECT_TRUE(std::filesystem::is_directory(m_dir / "res/Shapes/Ships/m_x.kshp"));
+    // A model left behind would be up to date, and the shapes never written.
+    EXPECT_FALSE(Exists("res/Models/Ships/m_x.kmb"));
+    EXPECT_TRUE(m_conversion->NeedsConversion(scene));
+
+    std::filesystem::remove(m_dir / "res/Shapes/Ships/m_x.kshp");
+    bool converted = false;
+    {
+        testsupport::CaptureStdout quiet;
+        converted = RunConversion(*m_conversion, scene);
+    }
+    EXPECT_TRUE(converted) << m_conversion->m_failure;
+    EXPECT_TRUE(Exists("res/Models/Ships/m_x.kmb"));
+    EXPECT_TRUE(Exists("res/Shapes/Ships/m_x.kshp"));
+}
+
+TEST_F(MayaConversionTest, NonFiniteValuesFailTheConversionNamingTheMesh) {
+    // OBJ text reads "nan" as a number.
+    const struct {
+        const char* what;
+        std::string scene;
+        const char* message;
+    } cases[] = {
+        {"position", "o Bad\nv 0 0 0\nv 1 0 0\nv nan 1 0\nf 1 2 3\n",
+         "the mesh \\Bad has a vertex position that is infinite or not a number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const KUTL::Path scene = WriteScene("m_x.mb", c.scene);
+        bool converted = true;
+        {
+            testsupport::CaptureStdout quiet;
+            converted = RunConversion(*m_conversion, scene);
+        }
+        EXPECT_FALSE(converted);
+        EXPECT_EQ(m_conversion->m_failure, c.message);
+        ExpectNoOutputs();
+    }
 }
 
 TEST_F(MayaConversionTest, FilesOfOtherConversionsAreRefused) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <lodepng.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstdint>
@@ -50,12 +51,12 @@ protected:
     std::string Source() const { return m_dir.Str() + "/doc.psd"; }
     std::string Output() const { return m_dir.Str() + "/out.png"; }
 
-    // Converts the bytes; returns the standard output.
+    // Converts the bytes; returns the reason of a failure.
     std::string Convert(const std::string& bytes, bool& converted) {
         m_dir.Write("doc.psd", bytes);
-        testsupport::CaptureStdout capture;
-        converted = KPSD::PhotoshopData::ConvertToPng(Source(), Output());
-        return capture.Text();
+        std::string error;
+        converted = KPSD::PhotoshopData::ConvertToPng(Source(), Output(), error);
+        return error;
     }
 
     // Decodes the written PNG to 8-bit RGBA.
@@ -161,7 +162,7 @@ TEST_F(PhotoshopDocument, RefusedDocumentsWriteNothing) {
         {"no compression value", raw.substr(0, 38), truncated},
         {"raw plane one byte short", raw.substr(0, raw.size() - 1), truncated},
         {"raw alpha plane missing", PhotoshopFile{.channels = 4, .data = kRed + kGreen + kBlue}.Bytes(), truncated},
-        {"raw, huge image, tiny file", PhotoshopFile{.height = 30000, .width = 30000, .data = kRed}.Bytes(), truncated},
+        {"raw, largest image, tiny file", PhotoshopFile{.height = 16384, .width = 16384, .data = kRed}.Bytes(), truncated},
         {"row lengths short", PhotoshopFile{.compression = 1, .data = rle.substr(1)}.Bytes(), truncated},
         {"literal run past the end", PhotoshopFile{.compression = 1, .data = rle + "\x05\x01\x02"}.Bytes(), truncated},
         {"repeat without its byte", PhotoshopFile{.compression = 1, .data = rle + kRedRuns + "\xFB"}.Bytes(), truncated},
@@ -172,17 +173,21 @@ TEST_F(PhotoshopDocument, RefusedDocumentsWriteNothing) {
                   .data = RowTable(5, 2) + kRedRuns + kGreenRuns + kBlueRuns + kAlphaRuns}
              .Bytes(),
          truncated},
-        {"PackBits, huge image, tiny file",
-         PhotoshopFile{.channels = 3, .height = 30000, .width = 30000, .compression = 1, .data = RowTable(3, 30000) + "\xFB\x10"}
+        {"PackBits, largest image, tiny file",
+         PhotoshopFile{.channels = 3, .height = 16384, .width = 16384, .compression = 1, .data = RowTable(3, 16384) + "\xFB\x10"}
              .Bytes(),
          truncated},
+        {"more pixels than converted", PhotoshopFile{.height = 16385, .width = 16384}.Bytes(),
+         "an image of 16384 x 16385 pixels has more than the 268435456 pixels converted"},
+        {"30000 pixels each way", PhotoshopFile{.height = 30000, .width = 30000}.Bytes(),
+         "an image of 30000 x 30000 pixels has more than the 268435456 pixels converted"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         bool converted = true;
         const std::string out = Convert(c.bytes, converted);
         EXPECT_FALSE(converted);
-        EXPECT_EQ(out, c.reason.empty() ? "" : "Cannot convert " + Source() + ": " + c.reason + "\n");
+        EXPECT_EQ(out, c.reason.empty() ? "" : "Cannot convert " + Source() + ": " + c.reason);
         EXPECT_FALSE(std::filesystem::exists(Output()));
     }
 }
@@ -216,15 +221,19 @@ TEST_F(PhotoshopDocument, FileErrorsAreReported) {
     };
     const std::string missingFolder = m_dir.Str() + "/missing/out.png";
     const Case cases[] = {
-        {m_dir.Str() + "/gone.psd", Output(), "Failed to open file " + m_dir.Str() + "/gone.psd\n"},
-        {m_dir.Str() + "/folder.psd", Output(), "Failed to read file " + m_dir.Str() + "/folder.psd\n"},
-        {Source(), missingFolder, std::string("error 79: ") + lodepng_error_text(79) + "\n"},
+        {m_dir.Str() + "/gone.psd", Output(), "Failed to open file " + m_dir.Str() + "/gone.psd"},
+        {m_dir.Str() + "/folder.psd", Output(),
+         "Failed to read file " + m_dir.Str() + "/folder.psd: not a regular file (a folder)"},
+        {m_dir.Str() + "/pipe.psd", Output(),
+         "Failed to read file " + m_dir.Str() + "/pipe.psd: not a regular file (a pipe)"},
+        {Source(), missingFolder, std::string("error 79: ") + lodepng_error_text(79)},
     };
+    ASSERT_EQ(mkfifo((m_dir / "pipe.psd").c_str(), 0600), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.out);
-        testsupport::CaptureStdout capture;
-        EXPECT_FALSE(KPSD::PhotoshopData::ConvertToPng(c.source, c.destination));
-        EXPECT_EQ(capture.Text(), c.out);
+        std::string error;
+        EXPECT_FALSE(KPSD::PhotoshopData::ConvertToPng(c.source, c.destination, error));
+        EXPECT_EQ(error, c.out);
         EXPECT_FALSE(std::filesystem::exists(c.destination));
     }
 }
@@ -232,7 +241,8 @@ TEST_F(PhotoshopDocument, FileErrorsAreReported) {
 TEST_F(PhotoshopDocument, WindowsStylePathsAndReplacedOutput) {
     m_dir.Write("Art/doc.psd", PhotoshopFile{.data = kRed + kGreen + kBlue}.Bytes());
     m_dir.Write("out.png", "stale");
-    EXPECT_TRUE(KPSD::PhotoshopData::ConvertToPng(m_dir.Str() + "\\Art\\doc.psd", m_dir.Str() + "\\out.png"));
+    std::string error;
+    EXPECT_TRUE(KPSD::PhotoshopData::ConvertToPng(m_dir.Str() + "\\Art\\doc.psd", m_dir.Str() + "\\out.png", error));
     unsigned width = 0, height = 0;
     EXPECT_EQ(Decoded(width, height), Rgba(kRed, kGreen, kBlue, std::string(6, '\xFF')));
 }
@@ -250,15 +260,18 @@ TEST_F(PhotoshopDocument, PngThatCannotBeWrittenInFullLeavesNoFile) {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{4096, 4096};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
-        return KPSD::PhotoshopData::ConvertToPng(Source(), Output()) ? 1 : 0;
+        std::string error;
+        if (KPSD::PhotoshopData::ConvertToPng(Source(), Output(), error)) return 1;
+        std::fputs(error.c_str(), stdout);
+        return 0;
     });
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "Failed to write file " + Output() + "\n");
+    EXPECT_EQ(run.out, "Failed to write file " + Output());
     EXPECT_FALSE(std::filesystem::exists(Output()));
 
     // Without the limit the same document converts.
-    testsupport::CaptureStdout capture;
-    EXPECT_TRUE(KPSD::PhotoshopData::ConvertToPng(Source(), Output()));
+    std::string error;
+    EXPECT_TRUE(KPSD::PhotoshopData::ConvertToPng(Source(), Output(), error)) << error;
     EXPECT_GT(std::filesystem::file_size(Output()), 4096u);
 }
 

@@ -4,7 +4,9 @@
 #include <lodepng.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,57 @@
 #include "photoshopfile.h"
 #include "testsupport/capture.h"
 #include "testsupport/tempdir.h"
+
+// Allocations of at least this many bytes fail (0: none does), as they
+// would on a machine short of memory; the sanitizer's own allocator ends the
+// program instead of throwing, so this test program brings its own.
+size_t g_failAllocationsFrom = 0;
+
+namespace {
+
+void* Allocate(size_t size, size_t alignment = 0) {
+    if (g_failAllocationsFrom != 0 && size >= g_failAllocationsFrom) throw std::bad_alloc();
+    if (size == 0) size = 1;
+    void* memory = alignment ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
+                             : std::malloc(size);
+    if (!memory) throw std::bad_alloc();
+    return memory;
+}
+
+void* AllocateOrNull(size_t size, size_t alignment = 0) noexcept {
+    try {
+        return Allocate(size, alignment);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+void* operator new(size_t size) { return Allocate(size); }
+void* operator new[](size_t size) { return Allocate(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return AllocateOrNull(size); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return AllocateOrNull(size); }
+void* operator new(size_t size, std::align_val_t a) { return Allocate(size, static_cast<size_t>(a)); }
+void* operator new[](size_t size, std::align_val_t a) { return Allocate(size, static_cast<size_t>(a)); }
+void* operator new(size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
+    return AllocateOrNull(size, static_cast<size_t>(a));
+}
+void* operator new[](size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
+    return AllocateOrNull(size, static_cast<size_t>(a));
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -117,8 +170,37 @@ TEST(PhotoshopConverterRun, ExitOnFinishWritesTheTextureOrReportsTheRefusedDocum
     const ChildResult cmyk = run();
     EXPECT_EQ(cmyk.status, 1) << cmyk.err;
     EXPECT_EQ(cmyk.out, head + "Refreshing Directories... Converting... Art\\Assets\\t_cmyk.psd\nFAILED!\n"
+                               "  not a Photoshop RGB document\n"
                                "SUCCESS!\n  File Changes Detected:\n  t_cmyk.psd\n\n\nExiting!\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "res/Textures/t_cmyk.png"));
+}
+
+TEST(PhotoshopConverterRun, AnImageThatCannotBeAllocatedFailsOnlyItsFile) {
+    testsupport::TempDir dir;
+    const std::string work = dir.Str() + "/work";
+    const std::string res = dir.Str() + "/res";
+    std::filesystem::create_directories(dir / "res");
+    // 4096 x 4096 pixels in 768 KB of PackBits runs (128 copies each): a
+    // 64 MiB image, above the 32 MiB that can be allocated.
+    std::string runs;
+    for (int i = 0; i < 3 * 4096 * 4096 / 128; ++i) runs += "\x81\x40";
+    dir.Write("work/Art/Assets/t_big.psd",
+              PhotoshopFile{.height = 4096, .width = 4096, .compression = 1,
+                            .data = std::string(3 * 4096 * 2, '\0') + runs}
+                  .Bytes());
+    dir.Write("work/Art/Assets/t_small.psd", TwoPixels());
+    const ChildResult run = RunInChild([&] {
+        testsupport::ScopedWorkingDir here(dir.Root());
+        g_failAllocationsFrom = size_t{32} << 20;
+        return Main({"-x", "-i", work, "-o", res});
+    });
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.out.find("Converting... Art\\Assets\\t_big.psd\nFAILED!\n  out of memory\n"
+                           "Converting... Art\\Assets\\t_small.psd\nSUCCESS!\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_FALSE(std::filesystem::exists(dir / "res/Textures/t_big.png"));
+    EXPECT_EQ(DecodePng(dir / "res/Textures/t_small.png"), kTwoPixels);
 }
 
 }  // namespace

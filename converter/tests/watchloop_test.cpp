@@ -3,6 +3,7 @@
 // and Q or Escape ends it.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -194,15 +195,25 @@ TEST_F(WatchLoop, ConvertsAddedAndModifiedFilesUntilQ) {
     EXPECT_EQ(testsupport::TempDir::Read(m_dir / "res/Audio/after.fsb"), "bank");
     EXPECT_FALSE(std::filesystem::exists(m_dir / "res/Audio/moved.fev"));
 
-    // A scene file that holds no scene fails every try: one failure line.
+    // A scene file that holds no scene fails every try: one failure line,
+    // and the reason under it.
     Place("Art/Assets/m_crate.mb", "scene", 1'700'000'400);
-    ASSERT_TRUE(program.ReadUntil("Converting File.......... FAILED!\n")) << program.Plain();
+    ASSERT_TRUE(program.ReadUntil("Converting File.......... FAILED!\n  the scene could not be exported to FBX\n"))
+        << program.Plain();
+    ASSERT_TRUE(program.ReadUntil(kPrompt));
+
+    // A pipe named like a source is not converted: no reader waits on it.
+    ASSERT_EQ(mkfifo((m_dir / "work/Sound/pipe.fev").c_str(), 0600), 0);
+    Place("Sound/late.fev", "late", 1'700'000'500);
+    ASSERT_TRUE(program.ReadUntil(kConverted)) << program.Plain();
+    EXPECT_EQ(testsupport::TempDir::Read(m_dir / "res/Audio/late.fev"), "late");
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "res/Audio/pipe.fev"));
     ASSERT_TRUE(program.ReadUntil(kPrompt));
 
     program.Send("q");
     ASSERT_TRUE(program.ReadUntil("Exiting!\n")) << program.Plain();
     EXPECT_EQ(program.Wait(), 0);
-    EXPECT_EQ(Count(program.Plain(), "Converting File"), 4u) << program.Plain();
+    EXPECT_EQ(Count(program.Plain(), "Converting File"), 5u) << program.Plain();
     EXPECT_EQ(Count(program.Plain(), "FAILED!"), 1u);
 
     EXPECT_NE(program.Raw().find("\x1b[0;92mSUCCESS!"), std::string::npos) << "green on a terminal";

@@ -133,6 +133,9 @@ void FolderWatcher::ScanFolder(const Path& relative, std::map<std::string, FileT
         struct _stat64i32 status;
         // A file gone since the listing counts as absent.
         if (_stat64i32(full.c_str(), &status) != 0) continue;
+        // Pipes, devices and sockets are never watched: a reader would block
+        // on them or read garbage.
+        if ((status.st_mode & _S_IFMT) != _S_IFREG) continue;
         const FileTime time{status.st_mtime_sec, status.st_mtime_nsec};
         seen[full] = time;
         UpdateFile(full, time);

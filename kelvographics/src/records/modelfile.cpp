@@ -8,6 +8,7 @@
 #include "stringutils.h"
 #include "wholefile.h"
 #include "win32/nativepath.h"
+#include "win32/regularfile.h"
 
 namespace KelvoGFX {
 namespace {
@@ -129,7 +130,7 @@ bool WriteMesh(const MeshData& mesh, const KMAT::Matrix4& transform, FILE* file)
 }  // namespace
 
 ModelData* ReadModelFile(const std::string& path) {
-    FILE* file = std::fopen(win32::ToNativePath(path).c_str(), "rb");
+    FILE* file = win32::OpenRegularFile(path, "rb");
     if (!file) return nullptr;
     BoundedReader in(file);
 

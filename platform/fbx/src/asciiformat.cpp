@@ -1,6 +1,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "record.h"
 
@@ -90,6 +91,7 @@ public:
                 ++m_p;
                 return true;
             }
+            if (!m_budget.Take(sizeof(Record))) return Fail(DecodeBudget::kRefusal);
             Record record;
             if (!OneRecord(record, depth)) return false;
             out.push_back(std::move(record));
@@ -145,6 +147,7 @@ private:
         // Values: up to the end of the line, or up to '{'; a comma carries on.
         if (m_p < m_end && *m_p != '\n' && *m_p != '{' && *m_p != '}' && *m_p != ';' && !AtName()) {
             for (;;) {
+                if (!m_budget.Take(sizeof(Value))) return Fail(DecodeBudget::kRefusal);
                 Value value;
                 if (!OneValue(value)) return false;
                 record.values.push_back(std::move(value));
@@ -191,11 +194,23 @@ private:
 
     bool Quoted(Value& value) {
         ++m_p;
-        std::string text;
-        while (m_p < m_end && *m_p != '"') text += *m_p++;
+        const char* start = m_p;
+        while (m_p < m_end && *m_p != '"') ++m_p;
         if (m_p == m_end) return Fail("string not closed");
+        if (!m_budget.Take(uint64_t(m_p - start))) return Fail(DecodeBudget::kRefusal);
+        // One pass: replacing each "&quot;" in place costs the text's length
+        // per quote.
+        std::string text;
+        text.reserve(size_t(m_p - start));
+        for (const char* p = start; p < m_p;) {
+            if (m_p - p >= 6 && std::memcmp(p, "&quot;", 6) == 0) {
+                text += '"';
+                p += 6;
+            } else {
+                text += *p++;
+            }
+        }
         ++m_p;
-        for (size_t at; (at = text.find("&quot;")) != std::string::npos;) text.replace(at, 6, "\"");
         value = Value::String(std::move(text));
         return true;
     }
@@ -247,6 +262,7 @@ private:
             Skip();
             while (m_p < m_end && *m_p != '}') {
                 if (elements >= count) return Fail("array holds more elements than its count");
+                if (!m_budget.Take(sizeof(int64_t))) return Fail(DecodeBudget::kRefusal);
                 Value element;
                 if (!Number(element)) return false;
                 if (element.type == 'D' && !real) {
@@ -286,6 +302,7 @@ private:
     const char* m_start;
     const char* m_p;
     const char* m_end;
+    DecodeBudget m_budget;
 };
 
 }  // namespace

@@ -10,8 +10,6 @@ namespace {
 
 constexpr char kMagic[] = "Kaydara FBX Binary  ";  // 20 characters and its terminator
 constexpr size_t kHeaderSize = 27;                 // magic, 0x1A 0x00, version
-// Arrays of one file together may hold no more than this once decoded.
-constexpr uint64_t kMaxArrayBytes = uint64_t(1) << 30;
 // zlib cannot expand data by more than about 1032 to 1; a declared size past
 // that is a lie, whatever the stream holds.
 constexpr uint64_t kMaxInflateRatio = 1032;
@@ -163,11 +161,13 @@ public:
         if (depth > kMaxRecordDepth) return Fail(pos, "records nested too deeply");
         if (end > limit || end < pos) return Fail(pos, "record end offset out of range");
         if (end - pos < nameLength) return Fail(pos, "record name runs past the record");
+        if (!m_budget.Take(sizeof(fbxfile::Record) + nameLength)) return Fail(pos, DecodeBudget::kRefusal);
         out.name.assign(reinterpret_cast<const char*>(m_data + pos), nameLength);
         pos += nameLength;
         if (propertiesLength > end - pos) return Fail(pos, "property list of \"" + out.name + "\" runs past the record");
         const size_t propertiesEnd = pos + propertiesLength;
         if (count > propertiesLength) return Fail(pos, "more properties than bytes in \"" + out.name + "\"");
+        if (!m_budget.Take(count * sizeof(Value))) return Fail(pos, DecodeBudget::kRefusal);
         out.values.resize(count);
         for (Value& value : out.values) {
             if (!Property(pos, propertiesEnd, value)) return false;
@@ -225,6 +225,7 @@ private:
                 if (left < 4) break;
                 const uint32_t length = U32(pos);
                 if (length > end - pos) return Fail(pos, "string runs past its property list");
+                if (!m_budget.Take(length)) return Fail(pos, DecodeBudget::kRefusal);
                 value.text.assign(reinterpret_cast<const char*>(m_data + pos), length);
                 pos += length;
                 return true;
@@ -240,8 +241,9 @@ private:
         const uint32_t count = U32(pos), encoding = U32(pos), storedLength = U32(pos);
         const uint64_t rawLength = uint64_t(count) * ElementSize(value.type);
         if (storedLength > end - pos) return Fail(pos, "array data runs past its property list");
-        if (rawLength > kMaxArrayBytes - m_arrayBytes) return Fail(pos, "array too large");
-        m_arrayBytes += rawLength;
+        // Kept as 8-byte elements, and inflated first when compressed.
+        const uint64_t decoded = uint64_t(count) * sizeof(int64_t) + (encoding == 1 ? rawLength : 0);
+        if (!m_budget.Take(decoded)) return Fail(pos, DecodeBudget::kRefusal);
         std::vector<uint8_t> inflated;
         const uint8_t* raw = m_data + pos;
         if (encoding == 0) {
@@ -286,7 +288,7 @@ private:
     const uint8_t* m_data;
     size_t m_size;
     bool m_wide;
-    uint64_t m_arrayBytes = 0;
+    DecodeBudget m_budget;
 };
 
 }  // namespace

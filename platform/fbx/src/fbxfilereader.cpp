@@ -6,7 +6,7 @@
 
 #include "documentrecords.h"
 #include "record.h"
-#include "win32/nativepath.h"
+#include "win32/regularfile.h"
 
 namespace fbxfile {
 
@@ -32,9 +32,10 @@ bool Decode(const std::string& data, Document& document, std::string& error) {
 
 bool ReadFile(const std::string& path, Document& document, std::string& error) {
     document = Document();
-    FILE* file = std::fopen(win32::ToNativePath(path).c_str(), "rb");
+    std::string reason;
+    FILE* file = win32::OpenRegularFile(path, "rb", &reason);
     if (!file) {
-        error = "cannot open \"" + path + "\": " + std::strerror(errno);
+        error = "cannot open \"" + path + "\": " + reason;
         return false;
     }
     std::vector<uint8_t> bytes;

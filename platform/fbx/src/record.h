@@ -59,6 +59,27 @@ struct Record {
 // Deepest record nesting either encoding accepts.
 inline constexpr int kMaxRecordDepth = 64;
 
+// Memory the decoded tree of one file may take: records, values, text, array
+// elements as they are kept (8 bytes each, whatever the stored width) and
+// decompression buffers. Charged before each allocation, so forged counts are
+// refused before anything large is allocated. 1 GiB holds scenes of tens of
+// millions of vertices, far beyond what the converter is given.
+inline constexpr uint64_t kMaxDecodedBytes = uint64_t(1) << 30;
+
+class DecodeBudget {
+public:
+    // False, taking nothing, when the bytes do not fit in what is left.
+    bool Take(uint64_t bytes) {
+        if (bytes > m_left) return false;
+        m_left -= bytes;
+        return true;
+    }
+    static constexpr const char* kRefusal = "the file would take more than 1 GiB of memory to read";
+
+private:
+    uint64_t m_left = kMaxDecodedBytes;
+};
+
 // Binary: version 7000..7999 (7500 and later with 64-bit record offsets).
 // False when the data does not fit the format (offsets or array lengths past 32 bits).
 bool EncodeBinaryRecords(const std::vector<Record>& records, uint32_t version, bool compress,

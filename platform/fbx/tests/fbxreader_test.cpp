@@ -121,7 +121,7 @@ TEST(FbxReader, DamagedBinaryStructureIsRefused) {
         {"unknown array encoding",
          [](std::vector<uint8_t>& b) { PutU32(b, VerticesAt(b, 0) + 5, 2); }, "unknown array encoding"},
         {"compressed array claiming a huge size",
-         [](std::vector<uint8_t>& b) { PutU32(b, VerticesAt(b, 1) + 1, 0x7fffffff); }, "too large"},
+         [](std::vector<uint8_t>& b) { PutU32(b, VerticesAt(b, 1) + 1, 0x7fffffff); }, "1 GiB of memory"},
         {"compressed array claiming more than zlib can expand",
          [](std::vector<uint8_t>& b) { PutU32(b, VerticesAt(b, 1) + 1, 20000000); }, "more data than it can hold"},
         {"compressed array a little longer than its stream",
@@ -143,6 +143,48 @@ TEST(FbxReader, DamagedBinaryStructureIsRefused) {
         fbxfile::Document doc;
         std::string error;
         Expect(fbxfile::Decode(bytes, doc, error), error, c.message, c.what);
+    }
+}
+
+// One top-level record "Big" declaring count properties in a list of
+// properties.size() bytes, then the closing null record.
+std::vector<uint8_t> OneRecord(uint32_t count, const std::vector<uint8_t>& properties) {
+    std::vector<uint8_t> b;
+    const char magic[] = "Kaydara FBX Binary  ";
+    b.insert(b.end(), magic, magic + sizeof(magic));
+    b.insert(b.end(), {0x1a, 0x00, 0, 0, 0, 0});
+    PutU32(b, 23, 7400);
+    const size_t start = b.size();
+    b.insert(b.end(), 12, 0);
+    b.insert(b.end(), {3, 'B', 'i', 'g'});
+    b.insert(b.end(), properties.begin(), properties.end());
+    PutU32(b, start, uint32_t(b.size()));
+    PutU32(b, start + 4, count);
+    PutU32(b, start + 8, uint32_t(properties.size()));
+    b.insert(b.end(), 13, 0);
+    return b;
+}
+
+TEST(FbxReader, ForgedCountsAreRefusedBeforeTheyAreAllocated) {
+    // A compressed byte array of 120 million elements in 120 KB: within what
+    // zlib can expand, but kept as 8-byte values it would take 960 MB plus
+    // the 120 MB it inflates into.
+    std::vector<uint8_t> array = {'b'};
+    array.resize(13 + 120000, 0);
+    PutU32(array, 1, 120000000);
+    PutU32(array, 5, 1);
+    PutU32(array, 9, 120000);
+    // 11 million properties declared in as many bytes: each kept value is
+    // far larger than the byte that declares it.
+    const std::vector<uint8_t> manyValues(11000000, 'C');
+    const struct {
+        const char* what;
+        std::vector<uint8_t> file;
+    } cases[] = {{"array", OneRecord(1, array)}, {"values", OneRecord(11000000, manyValues)}};
+    for (const auto& c : cases) {
+        fbxfile::Document doc;
+        std::string error;
+        Expect(fbxfile::Decode(c.file, doc, error), error, "would take more than 1 GiB of memory to read", c.what);
     }
 }
 
@@ -323,7 +365,7 @@ TEST(FbxReader, ImporterReportsWhyAFileCannotBeRead) {
         {(dir / "none.fbx").string(), "cannot open"},
         {(dir / "damaged.fbx").string(), "damaged FBX file at byte"},
         {(dir / "text.fbx").string(), "damaged ASCII FBX file"},
-        {(dir / "folder.fbx").string(), "cannot read"},
+        {(dir / "folder.fbx").string(), "not a regular file (a folder)"},
         {"", "No file name"},
     };
     for (const auto& failure : failures) {

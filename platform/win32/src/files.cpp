@@ -64,14 +64,20 @@ BOOL CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfExists) {
     FileDescriptor in(open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (in.Get() < 0) return FALSE;
     struct stat sourceStatus;
-    if (fstat(in.Get(), &sourceStatus) != 0 || !S_ISREG(sourceStatus.st_mode)) return FALSE;
+    if (fstat(in.Get(), &sourceStatus) != 0) return FALSE;
+    if (!S_ISREG(sourceStatus.st_mode)) {
+        errno = S_ISDIR(sourceStatus.st_mode) ? EISDIR : EINVAL;
+        return FALSE;
+    }
     const int inFlags = fcntl(in.Get(), F_GETFL);
     if (inFlags != -1) fcntl(in.Get(), F_SETFL, inFlags & ~O_NONBLOCK);
 
     struct stat targetStatus;
     if (stat(target.c_str(), &targetStatus) == 0) {
+        errno = EEXIST;
         if (failIfExists) return FALSE;
         // Replacing the source itself would destroy it.
+        errno = EINVAL;
         if (targetStatus.st_dev == sourceStatus.st_dev && targetStatus.st_ino == sourceStatus.st_ino) return FALSE;
     }
 
@@ -101,7 +107,11 @@ BOOL CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfExists) {
         ok = failIfExists ? renameat2(AT_FDCWD, partial.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0
                           : rename(partial.c_str(), target.c_str()) == 0;
     }
-    if (!ok) unlink(partial.c_str());
+    if (!ok) {
+        const int code = errno;
+        unlink(partial.c_str());
+        errno = code;
+    }
     return ok ? TRUE : FALSE;
 }
 

@@ -1,15 +1,24 @@
 #include "win32/registry.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <sstream>
+
+#include "win32/regularfile.h"
+
+using win32::OpenRegularFile;
 
 namespace {
+
+// A settings file holds a few keys; what lies beyond this is not read, so a
+// huge file cannot fill the memory.
+constexpr size_t kMaxSettingsFile = size_t{16} << 20;
 
 std::string Lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -73,7 +82,15 @@ std::optional<std::string> ReadQuoted(const std::string& text, size_t& pos) {
 // Applies the settings file to the keys; lines it does not understand are skipped.
 void ApplySettingsFile(const std::string& file, Keys& keys) {
     if (file.empty()) return;
-    std::ifstream in(file);
+    // A pipe or folder under the file's name is never opened for reading.
+    std::FILE* handle = OpenRegularFile(file, "rb");
+    if (!handle) return;
+    std::string text;
+    char buffer[4096];
+    for (size_t n; text.size() < kMaxSettingsFile && (n = std::fread(buffer, 1, sizeof buffer, handle)) > 0;)
+        text.append(buffer, n);
+    std::fclose(handle);
+    std::istringstream in(text);
     std::string line;
     std::string current;
     while (std::getline(in, line)) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "testsupport/tempdir.h"
@@ -73,6 +75,15 @@ TEST_F(Registry, DefaultsAndSettingsFile) {
         else m_dir.Write("registry.reg", c.file);
         EXPECT_EQ(Read(c.key, c.value), c.expected);
     }
+}
+
+TEST_F(Registry, APipeOrFolderInPlaceOfTheFileLeavesTheDefaults) {
+    // A pipe with no writer would block the read for ever.
+    ASSERT_EQ(mkfifo((m_dir / "registry.reg").c_str(), 0600), 0);
+    EXPECT_EQ(Read("SOFTWARE\\Vendor\\Tool\\Setup", "InstallDir"), "/opt/tool/");
+    std::filesystem::remove(m_dir / "registry.reg");
+    std::filesystem::create_directories(m_dir / "registry.reg");
+    EXPECT_EQ(Read("SOFTWARE\\Vendor\\Tool\\Setup", "Version"), "2014");
 }
 
 TEST_F(Registry, BufferSizes) {
