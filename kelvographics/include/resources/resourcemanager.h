@@ -32,6 +32,7 @@ class CubeMap;
 class PixelShader;
 class VertexShader;
 class Material;
+class Model;
 
 class ResourceManager {
 public:
@@ -42,7 +43,8 @@ public:
 
     // Makes the built-in entries ("__default__.png", "__normalmap__.png",
     // "__normal_noise__.png", registered even when their files are missing,
-    // and "__default_material__"), then starts watching the resource folder
+    // "__default_material__", and the unit models "__default_cube__" and
+    // "__default_quad__"), then starts watching the resource folder
     // for changes. Always 0.
     GRESULT Initialize();
     // Destroys every cached resource, one class after another (particle
@@ -96,6 +98,13 @@ public:
     // folder and its extension is "kmb" in any case.
     bool HasModelFile(const std::string& name) const;
 
+    // The model of the file "..\..\Resources\" + name, loaded and cached;
+    // empty (and nothing cached) unless the file exists with the extension
+    // "kmb" in any case. A file that cannot be read gives an empty model.
+    KUTL::KelvoPointer<Model> GetModel(const std::string& name);
+    // An empty model under a new name; empty when the name is taken.
+    KUTL::KelvoPointer<Model> CreateModel(const std::string& name);
+
     // A cached font ("_FONT_" + name + "_"); empty when there is none.
     KUTL::KelvoPointer<iFont> GetFont(const std::string& name);
 
@@ -130,7 +139,7 @@ public:
                                                 const std::string* ambient, const std::string* specular,
                                                 const std::string* normalMap, bool transparent);
     // The getter of the name's extension, compared exactly: "psh", "vsh",
-    // "png", "atx"; empty for any other.
+    // "png", "kmb", "atx"; empty for any other.
     KUTL::KelvoPointer<iResource> LoadByExtension(const std::string& name);
     // LoadByExtension for every file below "..\..\Resources\" + folder
     // whose extension, lowered, is extension (given in lower case).

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "d3d9/d3d9.h"
+#include "kelvopointer.h"
 #include "logentry.h"
 #include "records/modelvertex.h"
 #include "vector3.h"
@@ -21,6 +22,7 @@
 namespace KelvoGFX {
 
 class iDevice;
+class Material;
 
 class Mesh {
 public:
@@ -41,6 +43,10 @@ public:
     void CreateBuffers(int indexCount, const int32_t* indices, int vertexCount, const ModelVertex* vertices);
     // Indices 0 to count - 1 over the vertices.
     void CreateSequential(int count, const ModelVertex* vertices);
+    // The subsets: one material and a triangle count each. The mesh turns
+    // transparent, for good, when any material is. Counts that would run
+    // past the index buffer are cut ("Subsets exceed the index count.").
+    void SetMaterials(int count, const KUTL::KelvoPointer<Material>* materials, const int32_t* triangleCounts);
 
     const std::string& GetName() const { return m_name; }
     void SetName(const std::string& name) { m_name = name; }
@@ -50,6 +56,7 @@ public:
     int32_t GetVertexCount() const { return m_vertexCount; }
     int32_t GetIndexCount() const { return m_indexCount; }
     int32_t GetMaterialCount() const { return m_materialCount; }
+    const KUTL::KelvoPointer<Material>* GetMaterials() const { return m_materials.get(); }
     const int32_t* GetTriangleCounts() const { return m_triangleCounts.get(); }
     // True once any material given to the mesh was transparent.
     bool IsTransparent() const { return m_transparent; }
@@ -72,6 +79,7 @@ private:
     int32_t m_indexCount = 0;
     IDirect3DVertexDeclaration9* m_declaration = nullptr;
     int32_t m_materialCount = 0;
+    std::unique_ptr<KUTL::KelvoPointer<Material>[]> m_materials;
     std::unique_ptr<int32_t[]> m_triangleCounts;
     bool m_transparent = false;
     KMAT::Vector3 m_boundsCentre;

@@ -5,6 +5,7 @@
 #include "scene/camera.h"
 #include "device/debugoutput.h"
 #include "render/rendermanager.h"
+#include "resources/model.h"
 #include "resources/resourcemanager.h"
 #include "scene/scenemanager.h"
 #include "window/winuser.h"
@@ -267,7 +268,10 @@ int DXDevice::ShowCursor(bool show) {
 }
 
 bool DXDevice::PreloadModel(const std::string& name) {
-    if (m_resourceManager == nullptr || !m_resourceManager->HasModelFile(name)) {
+    // Empty: no model (a missing file) or a file that could not be read.
+    KUTL::KelvoPointer<Model> model =
+        m_resourceManager != nullptr ? m_resourceManager->GetModel(name) : KUTL::KelvoPointer<Model>();
+    if (model.Get() == nullptr || !model->HasReadFile()) {
         PrintOut("Warning: Could not load model. File Does not exist.\n");
     }
     return false;

@@ -5,9 +5,12 @@
 #include "device/dxdevice.h"
 #include "resources/animset.h"
 #include "resources/backbuffer.h"
+#include "resources/cube.h"
 #include "resources/cubemap.h"
 #include "resources/material.h"
+#include "resources/model.h"
 #include "resources/pixelshader.h"
+#include "resources/quad.h"
 #include "resources/rendertarget.h"
 #include "resources/texture.h"
 #include "resources/textureanimationinfo.h"
@@ -61,6 +64,8 @@ GRESULT ResourceManager::Initialize() {
         Add<Texture>(key, texture);
     }
     CreateMaterial("__default_material__", nullptr, nullptr, nullptr, nullptr, false);
+    Add<Model>("__default_cube__", new Cube(m_device, "__default_cube__"));
+    Add<Model>("__default_quad__", new Quad(m_device, "__default_quad__"));
     m_watcher = std::make_unique<KUTL::FolderWatcher>(KUTL::Path(kResourceFolder), true);
     return GR_OK;
 }
@@ -69,6 +74,7 @@ void ResourceManager::ShutDown() {
     m_releaseList.clear();
     // Particle effects and models come first, before materials; fonts after
     // them (iFont stands for every font class).
+    DestroyEveryEntryOf<Model>(m_cache);
     DestroyEveryEntryOf<Material>(m_cache);
     DestroyEveryEntryOf<iFont>(m_cache);
     DestroyEveryEntryOf<Texture>(m_cache);
@@ -182,6 +188,25 @@ bool ResourceManager::HasModelFile(const std::string& name) const {
     return extension == "KMB" && path.Exists();
 }
 
+KUTL::KelvoPointer<Model> ResourceManager::GetModel(const std::string& name) {
+    KUTL::KelvoPointer<Model> model = Find<Model>(name);
+    if (model.Get() != nullptr) {
+        return model;
+    }
+    if (!HasModelFile(name)) {
+        return KUTL::KelvoPointer<Model>();
+    }
+    // Cached also when the file proves unreadable: fixing it reloads the model.
+    return Add<Model>(name, new Model(name, kResourceFolder + name, m_device));
+}
+
+KUTL::KelvoPointer<Model> ResourceManager::CreateModel(const std::string& name) {
+    if (Find<iResource>(name).Get() != nullptr) {
+        return KUTL::KelvoPointer<Model>();
+    }
+    return Add<Model>(name, new Model(m_device, name));
+}
+
 KUTL::KelvoPointer<iFont> ResourceManager::GetFont(const std::string& name) {
     KUTL::KelvoPointer<iFont> font = Find<iFont>("_FONT_" + name + "_");
     if (font.Get() != nullptr) {
@@ -290,8 +315,7 @@ KUTL::KelvoPointer<Material> ResourceManager::CreateMaterial(const std::string& 
 }
 
 KUTL::KelvoPointer<iResource> ResourceManager::LoadByExtension(const std::string& name) {
-    // Models ("kmb", before "atx") and particle effects ("pfx", last) join
-    // this list with their classes.
+    // Particle effects ("pfx", last) join this list with their class.
     std::string extension = KUTL::Path(name).GetExtension();
     if (extension == "psh") {
         return GetPixelShader(name);
@@ -301,6 +325,9 @@ KUTL::KelvoPointer<iResource> ResourceManager::LoadByExtension(const std::string
     }
     if (extension == "png") {
         return GetTexture(name);
+    }
+    if (extension == "kmb") {
+        return GetModel(name);
     }
     if (extension == "atx") {
         return GetTextureAnimationInfo(name);

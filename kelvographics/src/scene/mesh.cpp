@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "device/idevice.h"
+#include "resources/material.h"
 #include "task.h"
 
 namespace KelvoGFX {
@@ -45,6 +46,9 @@ Mesh::~Mesh() {
     Release(m_vertexBuffer);
     Release(m_indexBuffer);
     Release(m_declaration);
+    m_triangleCounts.reset();
+    m_materials.reset();
+    m_log.reset();
 }
 
 void Mesh::CreateBuffers(int indexCount, const int32_t* indices, int vertexCount, const ModelVertex* vertices) {
@@ -130,6 +134,37 @@ void Mesh::CreateSequential(int count, const ModelVertex* vertices) {
         indices[i] = static_cast<int32_t>(i);
     }
     CreateBuffers(count, indices.data(), count, vertices);
+}
+
+void Mesh::SetMaterials(int count, const KUTL::KelvoPointer<Material>* materials, const int32_t* triangleCounts) {
+    if (count < 0 || materials == nullptr || triangleCounts == nullptr) count = 0;
+    m_materialCount = count;
+    m_materials = std::make_unique<KUTL::KelvoPointer<Material>[]>(static_cast<size_t>(count));
+    m_triangleCounts = std::make_unique<int32_t[]>(static_cast<size_t>(count));
+    // Subsets lie one after another: none may reach past the indices.
+    int64_t available = m_indexCount / 3;
+    bool cut = false;
+    for (int i = 0; i < count; ++i) {
+        int64_t triangles = triangleCounts[i];
+        if (triangles < 0 || triangles > available) {
+            triangles = triangles < 0 ? 0 : available;
+            cut = true;
+        }
+        available -= triangles;
+        m_triangleCounts[i] = static_cast<int32_t>(triangles);
+        m_materials[i] = materials[i];
+        if (materials[i].Get() != nullptr && materials[i]->IsTransparent()) {
+            m_transparent = true;
+        }
+    }
+    if (cut) {
+        KUTL::DEBUG::Task task(*m_log, "LOAD");
+        {
+            KUTL::DEBUG::ScopedLogLock lock;
+            task.m_message = "Subsets exceed the index count.";
+        }
+        task.Report(KUTL::DEBUG::Task::RESULT_ERROR);
+    }
 }
 
 }  // namespace KelvoGFX
