@@ -8,7 +8,9 @@
 
 #include "device/renderable.h"
 #include "matrix4.h"
+#include "kelvopointer.h"
 #include "records/color.h"
+#include "resources/texture.h"
 #include "scene/node.h"
 #include "vector3.h"
 
@@ -23,6 +25,8 @@ public:
         // The node's world transform of the frame before.
         KMAT::Matrix4 m_previousWorld;
         Mesh* m_mesh = nullptr;
+        // Left empty by the flattening; the passes fill them in.
+        KUTL::KelvoPointer<Texture> m_textures[3];
         Color m_color = Color(1.0f, 1.0f, 1.0f, 1.0f);
         bool m_castShadows = true;
         bool m_entryFlagA = true;
