@@ -9,6 +9,7 @@
 #include "graphicstest/devicefixture.h"
 #include "render/rendermanager.h"
 #include "resources/material.h"
+#include "resources/model.h"
 #include "resources/resourcemanager.h"
 #include "resources/texture.h"
 #include "scene/scenemanager.h"
@@ -65,7 +66,7 @@ TEST_F(DeviceCreationTest, WindowedCreationOrderAndPresentParameters) {
     // The resource manager's built-in entries, made before its watcher (no
     // file loads on the stand-in; the default textures are cached anyway).
     KelvoGFX::ResourceManager* resources = m_device->GetResourceManager();
-    EXPECT_EQ(resources->GetCacheSize(), 4u);
+    EXPECT_EQ(resources->GetCacheSize(), 6u);
     for (const char* name : {"__DEFAULT__.png", "__NORMALMAP__.png", "__NORMAL_NOISE__.png"}) {
         KUTL::KelvoPointer<KelvoGFX::Texture> texture = resources->Find<KelvoGFX::Texture>(name);
         ASSERT_NE(texture.Get(), nullptr) << name;
@@ -73,6 +74,14 @@ TEST_F(DeviceCreationTest, WindowedCreationOrderAndPresentParameters) {
         EXPECT_EQ(texture->GetD3DTexture(), nullptr);
     }
     EXPECT_NE(resources->GetMaterial("__DEFAULT_MATERIAL__").Get(), nullptr);
+    // The unit cube and quad, each one mesh: a declaration and two buffers.
+    for (const char* name : {"__DEFAULT_CUBE__", "__DEFAULT_QUAD__"}) {
+        EXPECT_NE(resources->Find<KelvoGFX::Model>(name).Get(), nullptr) << name;
+    }
+    EXPECT_EQ(m_fake.Logged("CreateVertexBuffer"),
+              (std::vector<std::string>{"CreateVertexBuffer 2880 0 0 1", "CreateVertexBuffer 480 0 0 1"}));
+    EXPECT_EQ(m_fake.CountLogged("CreateIndexBuffer"), 2);
+    EXPECT_EQ(m_fake.CountLogged("CreateVertexDeclaration"), 2);
 
     Platform::WindowPlacement placement;
     ASSERT_TRUE(Platform::GetWindowPlacement(m_window, &placement));
