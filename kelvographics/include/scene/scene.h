@@ -43,6 +43,8 @@ public:
 
     explicit Scene(DXDevice* device);
     ~Scene() override;
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
 
     // Refills both lists from the tree and stores every visited node's world
     // transform as its last.
