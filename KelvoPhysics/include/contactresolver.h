@@ -59,12 +59,26 @@ public:
     unsigned m_touchedCount = 0;
 
 private:
+    // Links the sides (2 i + b) of the active contacts by their movable body, so a
+    // pass visits only the contacts a correction reaches; heads in the bodies'
+    // m_resolverEntry. Unlink resets the heads.
+    void LinkContactsByBody();
+    void UnlinkContactsByBody();
+    // Calls update(contact) once for every active contact with a movable body of
+    // the picked contact; the contacts are independent, so their order is free.
+    template <class Update>
+    void ForContactsSharingBodies(const Contact& picked, Update update);
+
     // Wakes the sleeping one of two movable bodies when the other is awake.
     static void MatchAwakeState(Contact& contact);
     void ApplyPositionChange(Contact& contact, KMAT::Vector3 linearChange[2], KMAT::Vector3 angularChange[2]);
     void ApplyVelocityChange(Contact& contact, KMAT::Vector3 velocityChange[2], KMAT::Vector3 rotationChange[2]);
     static KMAT::Vector3 FrictionlessImpulse(const Contact& contact);
     static KMAT::Vector3 FrictionImpulse(const Contact& contact);
+
+    int m_nextSharing[2 * MAX_CONTACTS];  // next side naming the same body, -1 at the end
+    unsigned m_visitStamps[MAX_CONTACTS] = {};
+    unsigned m_visitStamp = 0;
 };
 
 }  // namespace KPHY

@@ -124,6 +124,9 @@ public:
     int m_slotState = SLOT_FREE;
     std::string m_shapeName;
     bool m_outOfWorld = false;
+    // Scratch of the contact resolver's passes: the first contact side naming this
+    // body in the pass's lists, -1 outside a pass.
+    int m_resolverEntry = -1;
 
     static constexpr float DEFAULT_DAMPING = 0.999f;
     static constexpr float WAKE_MOTION = 0.6f;

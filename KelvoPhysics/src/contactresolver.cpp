@@ -191,8 +191,46 @@ void ContactResolver::ApplyPositionChange(Contact& contact, Vector3 linearChange
     }
 }
 
+void ContactResolver::LinkContactsByBody() {
+    // Backwards, so that every list runs in contact order.
+    for (unsigned i = m_contactCount; i-- > 0;) {
+        for (int b = 1; b >= 0; --b) {
+            const int side = int(2 * i) + b;
+            m_nextSharing[side] = -1;
+            RigidBody* body = m_contacts[i].m_bodies[b];
+            if (!m_active[i] || !IsMovable(body)) continue;
+            m_nextSharing[side] = body->m_resolverEntry;
+            body->m_resolverEntry = side;
+        }
+    }
+}
+
+void ContactResolver::UnlinkContactsByBody() {
+    for (unsigned i = 0; i < m_contactCount; ++i)
+        for (RigidBody* body : m_contacts[i].m_bodies)
+            if (body) body->m_resolverEntry = -1;
+}
+
+template <class Update>
+void ContactResolver::ForContactsSharingBodies(const Contact& picked, Update update) {
+    if (++m_visitStamp == 0) {
+        for (unsigned& stamp : m_visitStamps) stamp = 0;
+        m_visitStamp = 1;
+    }
+    for (const RigidBody* body : picked.m_bodies) {
+        if (!IsMovable(body)) continue;
+        for (int side = body->m_resolverEntry; side >= 0; side = m_nextSharing[side]) {
+            const int i = side / 2;
+            if (m_visitStamps[i] == m_visitStamp) continue;
+            m_visitStamps[i] = m_visitStamp;
+            update(m_contacts[i]);
+        }
+    }
+}
+
 void ContactResolver::AdjustPositions() {
     Vector3 linearChange[2], angularChange[2];
+    LinkContactsByBody();
     for (m_positionIterationsUsed = 0; m_positionIterationsUsed < m_positionIterations; ++m_positionIterationsUsed) {
         const int worst = WorstActive(m_contacts, m_active, m_contactCount, m_positionEpsilon,
                                       [](const Contact& c) { return c.m_penetration; });
@@ -201,9 +239,7 @@ void ContactResolver::AdjustPositions() {
         MatchAwakeState(picked);
         ApplyPositionChange(picked, linearChange, angularChange);
 
-        for (unsigned i = 0; i < m_contactCount; ++i) {
-            if (!m_active[i]) continue;
-            Contact& other = m_contacts[i];
+        ForContactsSharingBodies(picked, [&](Contact& other) {
             for (int b = 0; b < 2; ++b) {
                 if (!IsMovable(other.m_bodies[b])) continue;
                 for (int k = 0; k < 2; ++k) {
@@ -214,8 +250,9 @@ void ContactResolver::AdjustPositions() {
                     other.m_penetration += b == 1 ? along : -along;
                 }
             }
-        }
+        });
     }
+    UnlinkContactsByBody();
 }
 
 Vector3 ContactResolver::FrictionlessImpulse(const Contact& contact) {
@@ -280,6 +317,7 @@ void ContactResolver::ApplyVelocityChange(Contact& contact, Vector3 velocityChan
 
 void ContactResolver::AdjustVelocities(float dt) {
     Vector3 velocityChange[2], rotationChange[2];
+    LinkContactsByBody();
     for (m_velocityIterationsUsed = 0; m_velocityIterationsUsed < m_velocityIterations; ++m_velocityIterationsUsed) {
         const int worst = WorstActive(m_contacts, m_active, m_contactCount, m_velocityEpsilon,
                                       [](const Contact& c) { return c.m_desiredDeltaVelocity; });
@@ -288,9 +326,7 @@ void ContactResolver::AdjustVelocities(float dt) {
         MatchAwakeState(picked);
         ApplyVelocityChange(picked, velocityChange, rotationChange);
 
-        for (unsigned i = 0; i < m_contactCount; ++i) {
-            if (!m_active[i]) continue;
-            Contact& other = m_contacts[i];
+        ForContactsSharingBodies(picked, [&](Contact& other) {
             for (int b = 0; b < 2; ++b) {
                 if (!IsMovable(other.m_bodies[b])) continue;
                 for (int k = 0; k < 2; ++k) {
@@ -302,8 +338,9 @@ void ContactResolver::AdjustVelocities(float dt) {
                     CalculateDesiredDeltaVelocity(other, dt);
                 }
             }
-        }
+        });
     }
+    UnlinkContactsByBody();
 }
 
 }  // namespace KPHY
