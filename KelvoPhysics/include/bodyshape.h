@@ -1,6 +1,7 @@
 #pragma once
 // A pool element that attaches one library shape to one body.
 
+#include "matrix4.h"
 #include "vector3.h"
 
 namespace KPHY {
@@ -12,6 +13,10 @@ class BodyShape {
 public:
     enum SlotState : int { SLOT_FREE = 0, SLOT_USED = 1, SLOT_RELEASED = 2 };
 
+    // Body transform x local transform: rows 0..2 of the product, the ones every
+    // user of a world transform reads; row 3 is (0, 0, 0, 1), as it is for the
+    // product of two transforms.
+    KMAT::Matrix4 GetWorldTransform() const;
     // Centre of the shape's box in the world: body transform x local transform
     // applied to a mesh's centre; the translation of that product for other types.
     KMAT::Vector3 GetWorldCenter() const;

@@ -36,7 +36,14 @@ public:
 
     // The slab of a coordinate: trunc((v + 65536) / 128). False when it lies
     // outside 0..1023 (or v is not a number).
-    static bool SlabOf(float v, int& slab);
+    static bool SlabOf(float v, int& slab) {
+        const float s = (v + WORLD_HALF_SIZE) * (1.0f / SLAB_SIZE);
+        // Truncation toward zero: values less than one slab below the world still
+        // land in slab 0. The comparisons also refuse NaN.
+        if (!(s > -1.0f && s < float(SLAB_COUNT))) return false;
+        slab = int(s);
+        return true;
+    }
 
     // Zeroes a word range in every slab of all three axes.
     void ClearCells(int firstWord, int wordCount);

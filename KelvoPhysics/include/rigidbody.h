@@ -128,6 +128,24 @@ public:
     // body in the pass's lists, -1 outside a pass.
     int m_resolverEntry = -1;
 
+private:
+    // std::pow of the last arguments, compared bit for bit: a body stepped at one
+    // length with unchanged damping calls it only when something changes.
+    class PowMemo {
+    public:
+        float operator()(float base, float exponent);
+
+    private:
+        uint32_t m_base = 0;
+        uint32_t m_exponent = 0;
+        float m_value = 0.0f;
+        bool m_valid = false;
+    };
+    // Damping factors of x, y, z, angular, and the sleep average's bias.
+    PowMemo m_powMemos[5];
+
+public:
+
     static constexpr float DEFAULT_DAMPING = 0.999f;
     static constexpr float WAKE_MOTION = 0.6f;
     static constexpr float SLEEP_MOTION = 0.3f;

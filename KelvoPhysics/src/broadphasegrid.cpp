@@ -21,15 +21,6 @@ BroadPhaseGrid::BroadPhaseGrid(PhysicsWorld* world) : m_world(world) {
     std::memset(m_scratch, 0, sizeof m_scratch);
 }
 
-bool BroadPhaseGrid::SlabOf(float v, int& slab) {
-    const float s = (v + WORLD_HALF_SIZE) * (1.0f / SLAB_SIZE);
-    // Truncation toward zero: values less than one slab below the world still
-    // land in slab 0. The comparisons also refuse NaN.
-    if (!(s > -1.0f && s < float(SLAB_COUNT))) return false;
-    slab = int(s);
-    return true;
-}
-
 void BroadPhaseGrid::ClearCells(int firstWord, int wordCount) {
     if (firstWord < 0 || wordCount <= 0 || firstWord + wordCount > WORD_COUNT) return;
     for (int axis = 0; axis < AXIS_COUNT; ++axis)

@@ -23,10 +23,6 @@ constexpr int START_FACES[4][6] = {
     {2, 0, 3, 0, 1, 2},
 };
 
-KMAT::Matrix4 WorldTransform(const BodyShape& shape) {
-    return shape.m_body->m_transform * shape.m_shape->m_localTransform;
-}
-
 // Rotation part of m, transposed, times d.
 Vector3 ToShapeDirection(const KMAT::Matrix4& m, const Vector3& d) {
     return Vector3(m(0, 0) * d.x + m(1, 0) * d.y + m(2, 0) * d.z, m(0, 1) * d.x + m(1, 1) * d.y + m(2, 1) * d.z,
@@ -43,7 +39,7 @@ bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y
 }  // namespace
 
 ConvexSolver::ConvexSolver(const BodyShape& a, const BodyShape& b)
-    : m_a(a), m_b(b), m_transformA(WorldTransform(a)), m_transformB(WorldTransform(b)) {}
+    : m_a(a), m_b(b), m_transformA(a.GetWorldTransform()), m_transformB(b.GetWorldTransform()) {}
 
 bool ConvexSolver::Support(Vector3 d, int slot) {
     // A sphere normalizes the direction; a zero one would give no point at all.

@@ -27,7 +27,7 @@ void SetComponent(Vector3& v, int i, float value) { (i == 0 ? v.x : i == 1 ? v.y
 // A box or sphere placed in the world: position and the three axes of its frame.
 struct Frame {
     explicit Frame(const BodyShape& shape) {
-        const KMAT::Matrix4 m = shape.m_body->m_transform * shape.m_shape->m_localTransform;
+        const KMAT::Matrix4 m = shape.GetWorldTransform();
         m_position = Vector3(m(0, 3), m(1, 3), m(2, 3));
         for (int i = 0; i < 3; ++i) m_axes[i] = Vector3(m(0, i), m(1, i), m(2, i));
     }

@@ -93,7 +93,7 @@ const RayHit* RayCaster::Cast(const Ray& input) {
     m_candidates.clear();
     KMAT::Vector3 start = ray.m_origin;
     const KMAT::Vector3 end = ray.m_origin + ray.m_direction * ray.m_length;
-    int x, y;
+    int x = 0, y = 0;
     bool walk = std::isfinite(start.x) && std::isfinite(start.y) && std::isfinite(end.x) && std::isfinite(end.y);
     if (walk && !(Grid::SlabOf(start.x, x) && Grid::SlabOf(start.y, y))) {
         walk = ClipStartToWorld(start, end);
@@ -247,7 +247,7 @@ void RayCaster::RayVsSphere(const Ray& ray, BodyShape& shape) {
 
 void RayCaster::RayVsMesh(const Ray& ray, BodyShape& shape) {
     const ShapeMesh& mesh = static_cast<const ShapeMesh&>(*shape.m_shape);
-    const KMAT::Matrix4 m = shape.m_body->m_transform * mesh.m_localTransform;
+    const KMAT::Matrix4 m = shape.GetWorldTransform();
     const KMAT::Vector3 s = ray.m_direction * ray.m_length;
     float enter = 0.0f, exit = 1.0f;
     KMAT::Vector3 entryNormal(1.0f, 0.0f, 0.0f);

@@ -129,15 +129,15 @@ void RigidBody::Integrate(float dt, bool clearAccumulators) {
     const float t = dt * m_timeScale;
 
     m_lastAcceleration = m_acceleration + m_forceAccumulator * m_inverseMass;
-    m_velocity.x = (m_velocity.x + t * m_lastAcceleration.x) * std::pow(m_linearDamping.x, t);
-    m_velocity.y = (m_velocity.y + t * m_lastAcceleration.y) * std::pow(m_linearDamping.y, t);
-    m_velocity.z = (m_velocity.z + t * m_lastAcceleration.z) * std::pow(m_linearDamping.z, t);
+    m_velocity.x = (m_velocity.x + t * m_lastAcceleration.x) * m_powMemos[0](m_linearDamping.x, t);
+    m_velocity.y = (m_velocity.y + t * m_lastAcceleration.y) * m_powMemos[1](m_linearDamping.y, t);
+    m_velocity.z = (m_velocity.z + t * m_lastAcceleration.z) * m_powMemos[2](m_linearDamping.z, t);
     if (m_maxLinearSpeed > 0.0f) m_velocity.ClampLength(m_maxLinearSpeed);
     m_position += m_velocity * t;
 
     const KMAT::Vector3 angularAcceleration = m_inverseInertiaWorld * m_torqueAccumulator;
     m_angularVelocity += angularAcceleration * t;
-    m_angularVelocity *= std::pow(m_angularDamping, t);
+    m_angularVelocity *= m_powMemos[3](m_angularDamping, t);
     if (m_maxAngularSpeed > 0.0f) m_angularVelocity.ClampLength(m_maxAngularSpeed);
 
     m_orientation.AddScaledVector(m_angularVelocity, t);
@@ -151,7 +151,7 @@ void RigidBody::Integrate(float dt, bool clearAccumulators) {
     }
 
     if (m_canSleep) {
-        const float bias = std::pow(0.5f, t);
+        const float bias = m_powMemos[4](0.5f, t);
         const float activity = m_velocity.LengthSquared() + m_angularVelocity.LengthSquared();
         m_motion = activity * (1.0f - bias) + bias * m_motion;
         if (m_motion < SLEEP_MOTION) {
@@ -162,6 +162,19 @@ void RigidBody::Integrate(float dt, bool clearAccumulators) {
             m_motion = MAX_MOTION;
         }
     }
+}
+
+float RigidBody::PowMemo::operator()(float base, float exponent) {
+    uint32_t b, e;
+    std::memcpy(&b, &base, sizeof b);
+    std::memcpy(&e, &exponent, sizeof e);
+    if (!m_valid || b != m_base || e != m_exponent) {
+        m_value = std::pow(base, exponent);
+        m_base = b;
+        m_exponent = e;
+        m_valid = true;
+    }
+    return m_value;
 }
 
 void RigidBody::RecordContactEvent(const ContactEvent& event) {
