@@ -9,6 +9,7 @@
 
 #include "components/transform.h"
 #include "engine/engine.h"
+#include "enginetest/audiofixture.h"
 #include "enginetest/headlessengine.h"
 #include "enginetest/recorders.h"
 #include "systems/audio.h"
@@ -343,6 +344,7 @@ TEST_F(EngineTest, PhysicsDefersGridRebuildWhileALevelLoads) {
 }
 
 TEST_F(EngineTest, AudioFollowsTheGameVolumes) {
+    enginetest::AudioFixture sound;
     HeadlessOptions options;
     options.beforeGame = [](KENG::Engine& engine) { engine.m_launchOptions.muteMusic = true; };
     HeadlessEngine engine(options);
@@ -351,9 +353,13 @@ TEST_F(EngineTest, AudioFollowsTheGameVolumes) {
     EXPECT_FALSE(game.m_muted);
     game.m_effectsVolume = 0.25f;
     engine->Update(0.1f);
-    auto audio = engine->GetSystem<KENG::Audio>();
-    EXPECT_EQ(audio->m_musicCategoryVolume, 0.0f);
-    EXPECT_EQ(audio->m_effectsCategoryVolume, 0.25f);
+    KAUD::System* audio = engine->GetSystem<KENG::Audio>()->system;
+    float music = -1.0f;
+    float effects = -1.0f;
+    ASSERT_EQ(audio->GetCategoryVolume("music", &music), 0);
+    ASSERT_EQ(audio->GetCategoryVolume("effects", &effects), 0);
+    EXPECT_EQ(music, 0.0f);
+    EXPECT_EQ(effects, 0.25f);
 }
 
 TEST_F(EngineTest, CreateInitializesTheObject) {

@@ -1,4 +1,5 @@
-// The event project file: XML read with TinyXML.
+// The event project file: XML read with TinyXML (described in full in
+// Game/Sound/README.md).
 //
 //   <EventProject version="1">
 //     <Category name="master"> <Category name="music"/> ... </Category>
