@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fmod/fmod_event.h"
+#include "fmodtest/fixtures.h"
+#include "testsupport/capture.h"
+
+namespace {
+
+struct Expected {
+    const char* name;
+    bool is3D;
+    bool loop;
+    std::vector<std::string> parameters;
+};
+
+// Every event the game plays: music on "music", everything else on "effects".
+const Expected kEvents[] = {
+    {"mus/mus_menu", false, true, {"baseVolume"}},
+    {"mus/mus_race", false, true, {}},
+    {"sfx_ui/sfx_ui_menu_move", false, false, {}},
+    {"sfx_ui/sfx_ui_menu_select", false, false, {}},
+    {"sfx_ui/sfx_ui_menu_back", false, false, {}},
+    {"sfx_ui/sfx_ui_countdown", false, false, {}},
+    {"sfx_ui/sfx_ui_lap", false, false, {}},
+    {"sfx_ambient/sfx_ambient_light_on", false, false, {}},
+    {"sfx_ambient/sfx_ambient_light_off", false, false, {}},
+    {"sfx_ship_engine/sfx_ship_engine", true, true, {"rpm", "load"}},
+    {"sfx_ship/sfx_ship_alarm", true, true, {"param00"}},
+    {"sfx_ship/sfx_ship_scrape", true, true, {}},
+    {"sfx_ship/sfx_ship_missile_flight", true, true, {}},
+    {"sfx_ship/sfx_ship_boost_supersonic", true, true, {}},
+    {"sfx_ship_engine/sfx_ship_engine_start", true, false, {}},
+    {"sfx_ship/sfx_ship_impact_dirt", true, false, {}},
+    {"sfx_ship/sfx_ship_impact_metal", true, false, {}},
+    {"sfx_ship/sfx_ship_emp", true, false, {}},
+    {"sfx_ship/sfx_ship_jump", true, false, {}},
+    {"sfx_ship/sfx_ship_explosion", true, false, {}},
+    {"sfx_ship/sfx_ship_missile_launch", true, false, {}},
+    {"sfx_ship/sfx_ship_missile_preexplosion", true, false, {}},
+    {"sfx_ship/sfx_ship_missile_explosion_close", true, false, {}},
+    {"sfx_ship/sfx_ship_missile_explosion_far", true, false, {}},
+    {"sfx_turret/sfx_turret_flak_ricochet", true, false, {}},
+    {"sfx_ship/sfx_ship_boost_off", true, false, {}},
+    {"sfx_ship/sfx_ship_respawn", true, false, {}},
+    {"sfx_ship/sfx_ship_shape", true, false, {}},
+};
+
+TEST(ShippedProject, DefinesEveryEventTheGamePlays) {
+    fmodtest::ScopedOutput output(FMODLayer::Output::None);
+    FMOD::EventSystem* system = nullptr;
+    ASSERT_EQ(FMOD_EventSystem_Create(&system), FMOD_OK);
+    ASSERT_EQ(system->init(100, FMOD_INIT_3D_RIGHTHANDED, nullptr, 0), FMOD_OK);
+    FMOD::EventProject* project = nullptr;
+    testsupport::CaptureStderr capture;
+    ASSERT_EQ(system->load(KELVO_SOUND_PROJECT, &project), FMOD_OK);
+    const std::string errors = capture.Text();
+    EXPECT_EQ(errors.find("refused"), std::string::npos) << errors;
+
+    std::map<std::string, FMODLayer::EventInfo> events;
+    for (const FMODLayer::EventInfo& info : FMODLayer::ListEvents(system)) events[info.name] = info;
+    EXPECT_EQ(events.size(), std::size(kEvents));
+    for (const Expected& expected : kEvents) {
+        SCOPED_TRACE(expected.name);
+        ASSERT_EQ(events.count(expected.name), 1u);
+        const FMODLayer::EventInfo& info = events[expected.name];
+        EXPECT_EQ(info.category, std::string(expected.name).rfind("mus/", 0) == 0 ? "music" : "effects");
+        EXPECT_EQ(info.is3D, expected.is3D);
+        EXPECT_EQ(info.loop, expected.loop);
+        EXPECT_EQ(info.parameters, expected.parameters);
+    }
+    for (const char* category : {"master", "music", "effects"}) {
+        FMOD::EventCategory* found = nullptr;
+        EXPECT_EQ(system->getCategory(category, &found), FMOD_OK) << category;
+    }
+    system->release();
+}
+
+}  // namespace
