@@ -64,14 +64,21 @@ public:
     SceneManager* GetSceneManager() const { return m_sceneManager; }
     RenderManager* GetRenderManager() const { return m_renderManager; }
 
-    // The state last applied to the Direct3D device.
+    // The state last applied to the Direct3D device, and the Direct3D
+    // objects it bound.
     RenderState* GetRenderStateCache() { return &m_renderState; }
+    RenderStateBindings* GetRenderStateBindings() { return &m_renderStateBindings; }
     // True once after the cache was reset (its values no longer match the
     // Direct3D device): the next Apply must send everything.
     bool TakeRenderStateUnknown();
     // The Direct3D device may no longer hold the cached state (an Apply that
     // failed part-way): the next Apply sends everything.
     void MarkRenderStateUnknown() { m_renderStateUnknown = true; }
+    // A target or depth-stencil surface was bound outside Apply: the next
+    // Apply binds targets and textures again (render states are still
+    // compared). Taken, like the marker above, by Apply.
+    void MarkRenderTargetsUnknown() { m_renderTargetsUnknown = true; }
+    bool TakeRenderTargetsUnknown();
     void ResetRenderStateCache();
 
     // iDevice.
@@ -186,7 +193,9 @@ private:
     Color m_debugColor = Color(0.0f, 0.0f, 0.0f, 0.0f);
     int m_debugLayer = 0;
     RenderState m_renderState;
+    RenderStateBindings m_renderStateBindings;
     bool m_renderStateUnknown = true;
+    bool m_renderTargetsUnknown = false;
     std::vector<std::string> m_gpuEventNames;
 };
 

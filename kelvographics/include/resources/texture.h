@@ -35,6 +35,9 @@ public:
     virtual GRESULT SetOnStage(unsigned stage);
     // The Direct3D texture (null when there is none); no reference added.
     virtual IDirect3DBaseTexture9* GetD3DTexture();
+    // What the Direct3D call of the last SetOnStage (or SetAsTarget) returned;
+    // D3DERR_INVALIDCALL when it could make none.
+    HRESULT GetLastResult() const { return m_lastResult; }
 
     int32_t GetWidth() const { return m_width; }
     int32_t GetHeight() const { return m_height; }
@@ -54,6 +57,7 @@ protected:
     int32_t m_height = 0;
     std::string m_path;
     bool m_default = false;
+    HRESULT m_lastResult = D3D_OK;
 };
 
 }  // namespace KelvoGFX

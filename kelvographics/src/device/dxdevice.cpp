@@ -62,6 +62,9 @@ DXDevice::~DXDevice() {
     m_sceneManager = nullptr;
     delete m_renderManager;
     m_renderManager = nullptr;
+    // The cache holds the targets and textures applied last: not a holder
+    // the resource manager should warn about.
+    ResetRenderStateCache();
     delete m_resourceManager;
     m_resourceManager = nullptr;
     if (m_d3dDevice != nullptr) {
@@ -183,10 +186,18 @@ bool DXDevice::TakeRenderStateUnknown() {
     return unknown;
 }
 
+bool DXDevice::TakeRenderTargetsUnknown() {
+    bool unknown = m_renderTargetsUnknown;
+    m_renderTargetsUnknown = false;
+    return unknown;
+}
+
 void DXDevice::ResetRenderStateCache() {
     // After a loss or a reset the Direct3D device holds its own defaults, not
-    // those of a default RenderState: the next Apply sends everything.
+    // those of a default RenderState: the next Apply sends everything. The
+    // cache lets go of its targets and textures here.
     m_renderState = RenderState();
+    m_renderStateBindings = RenderStateBindings();
     m_renderStateUnknown = true;
 }
 

@@ -10,7 +10,10 @@ BackBuffer::BackBuffer(const std::string& name, iDevice* device) : RenderTarget(
     }
 }
 
-GRESULT BackBuffer::SetOnStage(unsigned) { return GR_FAILED; }
+GRESULT BackBuffer::SetOnStage(unsigned) {
+    m_lastResult = D3DERR_INVALIDCALL;
+    return GR_FAILED;
+}
 
 IDirect3DBaseTexture9* BackBuffer::GetD3DTexture() { return nullptr; }
 

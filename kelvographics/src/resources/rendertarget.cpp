@@ -44,10 +44,9 @@ void RenderTarget::TakeSurface(IDirect3DSurface9* surface) {
 
 GRESULT RenderTarget::SetAsTarget(unsigned index) {
     IDirect3DDevice9* d3d = GetDirect3DDevice();
-    if (d3d == nullptr || m_surface == nullptr || FAILED(d3d->SetRenderTarget(index, m_surface))) {
-        return GR_FAILED;
-    }
-    return GR_OK;
+    m_lastResult = d3d != nullptr && m_surface != nullptr ? d3d->SetRenderTarget(index, m_surface)
+                                                          : D3DERR_INVALIDCALL;
+    return FAILED(m_lastResult) ? GR_FAILED : GR_OK;
 }
 
 }  // namespace KelvoGFX

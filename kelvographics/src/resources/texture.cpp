@@ -55,10 +55,8 @@ bool Texture::Reload() {
 
 GRESULT Texture::SetOnStage(unsigned stage) {
     IDirect3DDevice9* d3d = GetDirect3DDevice();
-    if (d3d == nullptr || FAILED(d3d->SetTexture(stage, m_texture))) {
-        return GR_FAILED;
-    }
-    return GR_OK;
+    m_lastResult = d3d != nullptr ? d3d->SetTexture(stage, m_texture) : D3DERR_INVALIDCALL;
+    return FAILED(m_lastResult) ? GR_FAILED : GR_OK;
 }
 
 IDirect3DBaseTexture9* Texture::GetD3DTexture() { return m_texture; }
