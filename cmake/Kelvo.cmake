@@ -68,17 +68,21 @@ function(kelvo_add_tests prefix)
   endforeach()
 endfunction()
 
-# kelvo_resource_tree(<name> <variable>)
+# kelvo_resource_tree(<name> <variable> [EXTRA <folders...>])
 #
 # A resource tree for programs run as CTests: <build>/run/<name>/Resources
-# holds a copy of the source tree's Resources, made again by every build, and
-# <variable> receives <build>/run/<name>/Game/Bin, the working folder from
-# which the program's "..\..\Resources\" reaches it.
+# holds a copy of the source tree's Resources, with the files of each EXTRA
+# folder copied over it, made again by every build; <variable> receives
+# <build>/run/<name>/Game/Bin, the working folder from which the program's
+# "..\..\Resources\" reaches it.
 function(kelvo_resource_tree name variable)
+  cmake_parse_arguments(K "" "" "EXTRA" ${ARGN})
   set(root ${PROJECT_BINARY_DIR}/run/${name})
   file(MAKE_DIRECTORY ${root}/Game/Bin)
-  add_custom_target(${name}_resources ALL
-    COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/Resources ${root}/Resources
-    VERBATIM)
+  set(copies COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/Resources ${root}/Resources)
+  foreach(extra ${K_EXTRA})
+    list(APPEND copies COMMAND ${CMAKE_COMMAND} -E copy_directory ${extra} ${root}/Resources)
+  endforeach()
+  add_custom_target(${name}_resources ALL ${copies} VERBATIM)
   set(${variable} ${root}/Game/Bin PARENT_SCOPE)
 endfunction()

@@ -1,7 +1,9 @@
 // Opens the game's 640 x 480 window, creates the graphics device on it and
 // runs the device's frame (RenderScene, then Present) until it exits. Over
-// the device's cleared frame the top-left quarter is painted red and the rest
-// blue, so a screenshot shows whether the picture is upright.
+// the device's cleared frame it draws "Textures\WindowSmoke.png" of the
+// resource tree (a red top-left quarter on blue, so a screenshot shows
+// whether the picture is upright) with Shaders\Default.vsh / .psh through a
+// RenderState, texel for texel. Editing the file while it runs reloads it.
 //
 //   kelvo_window_smoke [--frames N] [--seconds S]
 //
@@ -13,22 +15,77 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 #include "d3d9/d3d9.h"
 #include "device/dxdevice.h"
+#include "render/renderstate.h"
+#include "resources/backbuffer.h"
+#include "resources/pixelshader.h"
+#include "resources/resourcemanager.h"
+#include "resources/texture.h"
+#include "resources/vertexshader.h"
 #include "window/kelvowindow.h"
 
 namespace {
 
-// Paints the orientation marks into the back buffer after the device's frame.
-bool PaintMarks(IDirect3DDevice9* device) {
-    const D3DRECT topLeft = {0, 0, 320, 240};
-    return SUCCEEDED(device->BeginScene()) &&
-           SUCCEEDED(device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_XRGB(20, 40, 160), 1.0f, 0)) &&
-           SUCCEEDED(device->Clear(1, &topLeft, D3DCLEAR_TARGET, D3DCOLOR_XRGB(200, 30, 30), 1.0f, 0)) &&
-           SUCCEEDED(device->EndScene());
-}
+struct QuadVertex {
+    float x, y, z;
+    float u, v;
+};
+
+// The marks drawn over the whole back buffer: the picture, the shaders and
+// the vertex layout, fetched once.
+class Marks {
+public:
+    explicit Marks(KelvoGFX::DXDevice* device) : m_device(device) {
+        KelvoGFX::ResourceManager* resources = device->GetResourceManager();
+        m_state.renderTargets[0] = resources->GetBackBuffer();
+        m_state.textures[3] = resources->GetTexture("Textures\\WindowSmoke.png");
+        m_pixelShader = resources->GetPixelShader("Shaders\\Default.psh");
+        m_vertexShader = resources->GetVertexShader("Shaders\\Default.vsh");
+        m_state.pixelShader = m_pixelShader.Get();
+        m_state.vertexShader = m_vertexShader.Get();
+        m_state.cullMode = 1;  // D3DCULL_NONE
+        m_state.depthTest = false;
+        m_state.depthWrite = false;
+        const D3DVERTEXELEMENT9 elements[] = {
+            {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+            {0, 12, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+            D3DDECL_END()};
+        device->GetD3DDevice()->CreateVertexDeclaration(elements, &m_declaration);
+    }
+    ~Marks() {
+        if (m_declaration != nullptr) {
+            m_declaration->Release();
+        }
+    }
+    Marks(const Marks&) = delete;
+    Marks& operator=(const Marks&) = delete;
+
+    // Draws them after the device's frame; false when a step fails.
+    bool Paint() {
+        IDirect3DDevice9* d3d = m_device->GetD3DDevice();
+        const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        const float white[4] = {1, 1, 1, 1};
+        const QuadVertex quad[] = {{-1, 1, 0, 0, 0}, {1, 1, 0, 1, 0}, {-1, -1, 0, 0, 1}, {1, -1, 0, 1, 1}};
+        return m_declaration != nullptr && m_state.Apply(m_device) == KelvoGFX::GR_OK &&
+               SUCCEEDED(d3d->SetVertexShaderConstantF(0, identity, 4)) &&
+               SUCCEEDED(d3d->SetVertexShaderConstantF(12, identity, 4)) &&
+               SUCCEEDED(d3d->SetPixelShaderConstantF(0, white, 1)) &&
+               SUCCEEDED(d3d->SetVertexDeclaration(m_declaration)) && SUCCEEDED(d3d->BeginScene()) &&
+               SUCCEEDED(d3d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(QuadVertex))) &&
+               SUCCEEDED(d3d->EndScene());
+    }
+
+private:
+    KelvoGFX::DXDevice* m_device;
+    KelvoGFX::RenderState m_state;
+    KUTL::KelvoPointer<KelvoGFX::PixelShader> m_pixelShader;
+    KUTL::KelvoPointer<KelvoGFX::VertexShader> m_vertexShader;
+    IDirect3DVertexDeclaration9* m_declaration = nullptr;
+};
 
 }  // namespace
 
@@ -64,6 +121,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    auto marks = std::make_unique<Marks>(device);
     auto start = std::chrono::steady_clock::now();
     auto previous = start;
     int presented = 0;
@@ -87,7 +145,7 @@ int main(int argc, char** argv) {
         float dt = std::chrono::duration<float>(now - previous).count();
         previous = now;
         KelvoGFX::GRESULT rendered = device->RenderScene(dt);
-        if (rendered == KelvoGFX::GR_OK && !PaintMarks(device->GetD3DDevice())) {
+        if (rendered == KelvoGFX::GR_OK && !marks->Paint()) {
             std::fprintf(stderr, "Painting the marks failed.\n");
             result = 1;
             break;
@@ -104,6 +162,7 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("Frames presented: %d\n", presented);
+    marks.reset();
     delete device;
     delete window;
     return result;
