@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
 # Runs kelvo_window_smoke on its own Xvfb server from a working folder below a
-# resource tree, replaces its picture while it runs, then checks that the
-# program reported the reload and that a screenshot taken afterwards shows the
-# new picture.
-# Usage: windowsmoke-reload.sh OUTPUT.png '#RRGGBB=PIXELS[,...]' NEW.png PROGRAM
+# resource tree; once its picture shows, replaces the picture file and checks
+# that the program reports the reload and then shows the new picture.
+# Usage: windowsmoke-reload.sh OUTPUT.png '#RRGGBB=PIXELS[,...]' '#RRGGBB=PIXELS[,...]' NEW.png PROGRAM
 set -euo pipefail
 
-shot=$1 colours=$2 replacement=$3 program=$4
+shot=$1 before=$2 after=$3 replacement=$4 program=$5
 mkdir -p "$(dirname "$shot")"
 root=$(cd "$(dirname "$0")/../.." && pwd)
 export LSAN_OPTIONS="suppressions=$root/.ci/lsan.supp:print_suppressions=0"
@@ -16,28 +15,24 @@ cp "$picture" "$original"
 log=$(mktemp)
 trap 'cp "$original" "$picture"; rm -f "$original" "$log"' EXIT
 
+status=0
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-  shot=$1 replacement=$2 picture=$3 log=$4 program=$5
-  "$program" --seconds 5 >"$log" & pid=$!
-  sleep 1.5
-  cp "$replacement" "$picture"
-  sleep 1.5
-  import -window root "$shot"
-  wait $pid
-' _ "$shot" "$replacement" "$picture" "$log" "$program"
+  source "$1"; shot=$2 before=$3 after=$4 replacement=$5 picture=$6 log=$7 program=$8
+  "$program" --seconds 20 >"$log" & pid=$!
+  ok=0
+  if screenshot_until "$shot" "$before" $pid; then
+    cp "$replacement" "$picture"
+    screenshot_until "$shot" "$after" $pid && ok=1
+  fi
+  kill $pid 2>/dev/null || true
+  wait $pid || true
+  [ $ok = 1 ]
+' _ "$root/scripts/screenshot-lib.sh" "$shot" "$before" "$after" "$replacement" "$picture" "$log" "$program" || status=1
 
 cat "$log"
 if ! grep -qF 'Reloaded ..\..\Resources\Textures\WindowSmoke.png' "$log"; then
   echo "the program did not report the reload" >&2
-  exit 1
+  status=1
 fi
-histogram=$(convert "$shot" -format %c histogram:info:)
-for expected in ${colours//,/ }; do
-  colour=${expected%=*} pixels=${expected#*=}
-  found=$(grep -i "$colour" <<<"$histogram" | awk -F: '{gsub(/ /, "", $1); print $1}')
-  if [ "${found:-0}" != "$pixels" ]; then
-    echo "screenshot $shot: ${found:-0} pixels of $colour, expected $pixels" >&2
-    exit 1
-  fi
-done
-echo "screenshot $shot holds $colours after the reload"
+[ $status = 0 ] && echo "screenshot $shot holds $after after the reload"
+exit $status
