@@ -38,18 +38,23 @@ public:
 private:
     void BuildClimb();
 
-    // One step of the climb: a neighbour and the edge to it (neighbour minus point).
-    struct ClimbEdge {
-        float m_x, m_y, m_z;
-        int m_point;
+    // Four floats computed lane by lane, each lane as the same float operations
+    // on one value would be.
+    typedef float Lanes __attribute__((vector_size(16)));
+    // Four steps of the climb side by side: the edges to up to four neighbours
+    // (neighbour minus point) and the neighbours. An unused lane holds a zero
+    // edge, whose gain of 0 never passes the climb's test.
+    struct ClimbBlock {
+        Lanes m_x, m_y, m_z;
+        int m_point[4];
     };
 
     // What GetSupportPoint reads, built by Finalize from the fields above: per
     // point, its distinct neighbours in the order of their first entry in
-    // m_neighbours, in one array (a repeated entry could never win the climb),
-    // and the extreme points minus the centre.
-    std::vector<int> m_climbStart;  // point i's edges are [m_climbStart[i], m_climbStart[i + 1])
-    std::vector<ClimbEdge> m_climbEdges;
+    // m_neighbours, in blocks of one array (a repeated entry could never win the
+    // climb), and the extreme points minus the centre.
+    std::vector<int> m_climbStart;  // point i's blocks are [m_climbStart[i], m_climbStart[i + 1])
+    std::vector<ClimbBlock> m_climbBlocks;
     KMAT::Vector3 m_extremeOffsets[EXTREME_COUNT];
 };
 

@@ -1,6 +1,11 @@
 #include "shapemesh.h"
 
+#include <algorithm>
 #include <cmath>
+
+#ifdef __SSE__
+#include <xmmintrin.h>
+#endif
 
 namespace KPHY {
 
@@ -10,6 +15,17 @@ constexpr int MAX_CLIMB_PASSES = 100;
 constexpr float CLIMB_TOLERANCE = 0.001f;
 
 float Coordinate(const KMAT::Vector4& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
+
+// True when some lane is greater than the threshold (false for NaN lanes).
+template <class Lanes>
+bool AnyAbove(const Lanes& lanes, float threshold) {
+    const auto above = lanes > Lanes{threshold, threshold, threshold, threshold};
+#ifdef __SSE__
+    return _mm_movemask_ps(reinterpret_cast<__m128>(above)) != 0;
+#else
+    return (above[0] | above[1] | above[2] | above[3]) != 0;
+#endif
+}
 
 }  // namespace
 
@@ -54,18 +70,28 @@ void ShapeMesh::Finalize() {
 
 void ShapeMesh::BuildClimb() {
     m_climbStart.assign(1, 0);
-    m_climbEdges.clear();
+    m_climbBlocks.clear();
+    std::vector<int> distinct;
     for (int i = 0; i < int(m_points.size()); ++i) {
-        const int first = int(m_climbEdges.size());
+        distinct.clear();
+        for (int n : m_neighbours[i])
+            if (std::find(distinct.begin(), distinct.end(), n) == distinct.end()) distinct.push_back(n);
         const KMAT::Vector3 p = m_points[i].XYZ();
-        for (int n : m_neighbours[i]) {
-            bool seen = false;
-            for (int e = first; e < int(m_climbEdges.size()) && !seen; ++e) seen = m_climbEdges[e].m_point == n;
-            if (seen) continue;
-            const KMAT::Vector3 edge = m_points[n].XYZ() - p;
-            m_climbEdges.push_back({edge.x, edge.y, edge.z, n});
+        for (size_t first = 0; first < distinct.size(); first += 4) {
+            ClimbBlock block = {};
+            for (size_t lane = 0; lane < 4; ++lane) {
+                block.m_point[lane] = i;
+                if (first + lane >= distinct.size()) continue;
+                const int n = distinct[first + lane];
+                const KMAT::Vector3 edge = m_points[n].XYZ() - p;
+                block.m_x[lane] = edge.x;
+                block.m_y[lane] = edge.y;
+                block.m_z[lane] = edge.z;
+                block.m_point[lane] = n;
+            }
+            m_climbBlocks.push_back(block);
         }
-        m_climbStart.push_back(int(m_climbEdges.size()));
+        m_climbStart.push_back(int(m_climbBlocks.size()));
     }
     for (int slot = 0; slot < EXTREME_COUNT && !m_points.empty(); ++slot)
         m_extremeOffsets[slot] = m_points[m_extremePoints[slot]].XYZ() - m_center;
@@ -73,29 +99,35 @@ void ShapeMesh::BuildClimb() {
 
 KMAT::Vector3 ShapeMesh::GetSupportPoint(KMAT::Vector3& direction) const {
     if (m_points.empty()) return KMAT::Vector3();
-    const KMAT::Vector3& d = direction;
+    const float dx = direction.x, dy = direction.y, dz = direction.z;
 
     int current = m_extremePoints[0];
-    float best = m_extremeOffsets[0].Dot(d);
+    float best = m_extremeOffsets[0].Dot(direction);
     for (int slot = 1; slot < EXTREME_COUNT; ++slot) {
-        const float score = m_extremeOffsets[slot].Dot(d);
+        const float score = m_extremeOffsets[slot].Dot(direction);
         if (score > best) {
             best = score;
             current = m_extremePoints[slot];
         }
     }
 
-    // The same sums as d . (neighbour - point), from the stored edges.
-    const ClimbEdge* edges = m_climbEdges.data();
+    // The gains are the sums of d . (neighbour - point), four at a time; the
+    // test then takes them in neighbour order.
+    const ClimbBlock* blocks = m_climbBlocks.data();
     for (int pass = 0; pass < MAX_CLIMB_PASSES; ++pass) {
         float gain = 0.0f;
         int next = -1;
-        const ClimbEdge* end = edges + m_climbStart[current + 1];
-        for (const ClimbEdge* e = edges + m_climbStart[current]; e != end; ++e) {
-            const float g = d.x * e->m_x + d.y * e->m_y + d.z * e->m_z;
-            if (g > gain + CLIMB_TOLERANCE) {
-                gain = g;
-                next = e->m_point;
+        const ClimbBlock* end = blocks + m_climbStart[current + 1];
+        for (const ClimbBlock* b = blocks + m_climbStart[current]; b != end; ++b) {
+            const Lanes g = dx * b->m_x + dy * b->m_y + dz * b->m_z;
+            // No lane passes the test at the gain so far: none passes in order either.
+            const float threshold = gain + CLIMB_TOLERANCE;
+            if (!AnyAbove(g, threshold)) continue;
+            for (int lane = 0; lane < 4; ++lane) {
+                if (g[lane] > gain + CLIMB_TOLERANCE) {
+                    gain = g[lane];
+                    next = b->m_point[lane];
+                }
             }
         }
         if (next < 0) break;
