@@ -66,6 +66,8 @@ public:
     // Static words below this bound may hold bits; the ones above are all zero, so
     // word loops skip them (static shapes are numbered densely from 0).
     int GetUsedStaticWords() const { return m_usedStaticWords; }
+    // The same bound for the simulated words (4096 when none holds a bit).
+    int GetUsedDynamicWords() const { return m_usedDynamicWords; }
 
     // Pair-search stamp of the program: increased after every pair search.
     static inline int s_pairStamp = 0;
@@ -89,8 +91,8 @@ private:
     // part all zero, as clearing its words in every slab would.
     void ClearPart(int part);
 
-    uint32_t m_scratch[AXIS_COUNT][WORD_COUNT];
     int m_usedStaticWords = 0;
+    int m_usedDynamicWords = STATIC_WORD_COUNT;
     SlabSpan m_touched[PART_COUNT][AXIS_COUNT];
 };
 

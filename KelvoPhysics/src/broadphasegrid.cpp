@@ -18,7 +18,6 @@ BroadPhaseGrid::BroadPhaseGrid(PhysicsWorld* world) : m_world(world) {
     std::memset(m_slabs, 0, sizeof m_slabs);
     std::memset(m_entryMasks, 0, sizeof m_entryMasks);
     std::memset(m_entrySlots, 0, sizeof m_entrySlots);
-    std::memset(m_scratch, 0, sizeof m_scratch);
 }
 
 void BroadPhaseGrid::ClearCells(int firstWord, int wordCount) {
@@ -29,9 +28,9 @@ void BroadPhaseGrid::ClearCells(int firstWord, int wordCount) {
 }
 
 void BroadPhaseGrid::ClearPart(int part) {
-    // Static words at or above m_usedStaticWords were never set.
+    // Words at or above the part's used bound were never set.
     const int firstWord = part == STATIC_PART ? 0 : STATIC_WORD_COUNT;
-    const int endWord = part == STATIC_PART ? m_usedStaticWords : WORD_COUNT;
+    const int endWord = part == STATIC_PART ? m_usedStaticWords : m_usedDynamicWords;
     for (int axis = 0; axis < AXIS_COUNT; ++axis) {
         SlabSpan& span = m_touched[part][axis];
         if (endWord > firstWord)
@@ -62,6 +61,7 @@ void BroadPhaseGrid::Insert(const BodyShape& shape, int gridIndex) {
     const int word = gridIndex / 32;
     const uint32_t bit = 1u << (gridIndex % 32);
     if (word < STATIC_WORD_COUNT && word >= m_usedStaticWords) m_usedStaticWords = word + 1;
+    if (word >= STATIC_WORD_COUNT && word >= m_usedDynamicWords) m_usedDynamicWords = word + 1;
     SlabSpan* touched = m_touched[word < STATIC_WORD_COUNT ? STATIC_PART : DYNAMIC_PART];
     for (int axis = 0; axis < AXIS_COUNT; ++axis) {
         for (int slab = range.m_min[axis]; slab <= range.m_max[axis]; ++slab) m_slabs[axis][slab][word] |= bit;
@@ -90,6 +90,7 @@ void BroadPhaseGrid::RebuildStatic() {
 
 void BroadPhaseGrid::RebuildDynamic() {
     ClearPart(DYNAMIC_PART);
+    m_usedDynamicWords = STATIC_WORD_COUNT;
     std::memset(m_entryMasks + STATIC_ENTRY_COUNT, 0, sizeof(int) * (ENTRY_COUNT - STATIC_ENTRY_COUNT));
     std::memset(m_entrySlots + STATIC_ENTRY_COUNT, 0, sizeof(int) * (ENTRY_COUNT - STATIC_ENTRY_COUNT));
     int counter = STATIC_ENTRY_COUNT;
@@ -105,37 +106,33 @@ void BroadPhaseGrid::Query(BodyShape& shape) {
     const CellRange range = GetCellRange(shape);
     if (!range.IsValid()) return;
 
-    // Only the static words in use and the simulated words can hold bits.
-    const int spans[2][2] = {{0, m_usedStaticWords}, {STATIC_WORD_COUNT, WORD_COUNT}};
-    for (int axis = 0; axis < AXIS_COUNT; ++axis) {
-        uint32_t* merged = m_scratch[axis];
-        for (const auto& span : spans) {
-            const size_t bytes = sizeof(uint32_t) * size_t(span[1] - span[0]);
-            std::memcpy(merged + span[0], m_slabs[axis][range.m_min[axis]] + span[0], bytes);
-            for (int slab = range.m_min[axis] + 1; slab <= range.m_max[axis]; ++slab) {
-                const uint32_t* bits = m_slabs[axis][slab];
-                for (int w = span[0]; w < span[1]; ++w) merged[w] |= bits[w];
-            }
-        }
-    }
-
     const int searchingKind = shape.m_body->m_kind;
     if (searchingKind < 0 || searchingKind >= 32) return;
-    for (int w = 0; w < WORD_COUNT; ++w) {
-        if (w == m_usedStaticWords) w = STATIC_WORD_COUNT;
-        uint32_t bits = m_scratch[0][w] & m_scratch[1][w] & m_scratch[2][w];
-        while (bits) {
-            const int i = 32 * w + __builtin_ctz(bits);
-            bits &= bits - 1;
-            if (i == shape.m_gridIndex) continue;
-            if (!((m_entryMasks[i] >> searchingKind) & 1)) continue;
-            const int slot = m_entrySlots[i];
-            BodyShape* candidate = i < STATIC_ENTRY_COUNT ? &m_world->m_staticShapePool[slot]
-                                                          : &m_world->m_simulatedShapePool[slot];
-            if (candidate->m_pairStamp == s_pairStamp) continue;
-            // Two shapes of one body never collide with each other.
-            if (candidate->m_body == shape.m_body) continue;
-            m_world->m_narrowPhase.AddPair(&shape, candidate);
+    // Only the static and simulated words in use can hold bits. Each word of the
+    // three axes' merged slabs is formed where it is read.
+    const int spans[2][2] = {{0, m_usedStaticWords}, {STATIC_WORD_COUNT, m_usedDynamicWords}};
+    for (const auto& span : spans) {
+        for (int w = span[0]; w < span[1]; ++w) {
+            uint32_t bits = ~0u;
+            for (int axis = 0; axis < AXIS_COUNT && bits; ++axis) {
+                const uint32_t* word = &m_slabs[axis][range.m_min[axis]][w];
+                uint32_t merged = *word;
+                for (int n = range.m_max[axis] - range.m_min[axis]; n > 0; --n) merged |= *(word += WORD_COUNT);
+                bits &= merged;
+            }
+            while (bits) {
+                const int i = 32 * w + __builtin_ctz(bits);
+                bits &= bits - 1;
+                if (i == shape.m_gridIndex) continue;
+                if (!((m_entryMasks[i] >> searchingKind) & 1)) continue;
+                const int slot = m_entrySlots[i];
+                BodyShape* candidate = i < STATIC_ENTRY_COUNT ? &m_world->m_staticShapePool[slot]
+                                                              : &m_world->m_simulatedShapePool[slot];
+                if (candidate->m_pairStamp == s_pairStamp) continue;
+                // Two shapes of one body never collide with each other.
+                if (candidate->m_body == shape.m_body) continue;
+                m_world->m_narrowPhase.AddPair(&shape, candidate);
+            }
         }
     }
     shape.m_pairStamp = s_pairStamp;
