@@ -23,7 +23,6 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -300,9 +299,12 @@ void BM_BulletScene(benchmark::State& state) { RunScene<BulletScene>(state); }
 // Both engines at every size, one after the other, so that the two times of a
 // ratio are taken close together (--benchmark_enable_random_interleaving mixes
 // the repetitions further).
+std::vector<std::string> g_sizeNames;  // "spheres:S/side:N", in the order registered
+
 void RegisterSizes() {
     for (int spheres : {16, 32, 64}) {
         for (int side : {8, 16, 32}) {
+            g_sizeNames.push_back("spheres:" + std::to_string(spheres) + "/side:" + std::to_string(side));
             for (auto [name, function] : {std::make_pair("BM_KelvoScene", &BM_KelvoScene),
                                           std::make_pair("BM_BulletScene", &BM_BulletScene)})
                 benchmark::RegisterBenchmark(name, function)
@@ -321,7 +323,6 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             const auto key = std::make_pair(run.run_name.function_name, run.run_name.args);
-            if (std::find(m_sizes.begin(), m_sizes.end(), key.second) == m_sizes.end()) m_sizes.push_back(key.second);
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
                 m_times[key] = run.GetAdjustedRealTime();
                 m_medians[key] = true;
@@ -333,7 +334,6 @@ public:
     }
     std::map<std::pair<std::string, std::string>, double> m_times;
     std::map<std::pair<std::string, std::string>, bool> m_medians;
-    std::vector<std::string> m_sizes;  // in the order run
 };
 
 }  // namespace
@@ -345,7 +345,7 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     bool header = false;
-    for (const std::string& size : reporter.m_sizes) {
+    for (const std::string& size : g_sizeNames) {
         const auto kelvo = reporter.m_times.find({"BM_KelvoScene", size});
         const auto bullet = reporter.m_times.find({"BM_BulletScene", size});
         if (kelvo == reporter.m_times.end() || bullet == reporter.m_times.end() || bullet->second <= 0.0) continue;
