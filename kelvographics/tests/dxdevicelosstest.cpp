@@ -330,6 +330,7 @@ TEST_F(DeviceLossTest, StatisticsCountFramesLookupsAndShares) {
 
 TEST_F(DeviceLossTest, GpuEventNamesAreShownWithTheirFirst63Characters) {
     const std::string name(70, 'x');
+    D3D9Layer::SetPerfRecording(true);
     m_device->BeginGpuEvent("Outer");
     m_device->BeginGpuEvent(name);
     ASSERT_EQ(m_device->GetGpuEventNames().size(), 2u);
@@ -342,6 +343,11 @@ TEST_F(DeviceLossTest, GpuEventNamesAreShownWithTheirFirst63Characters) {
     m_device->EndGpuEvent();  // nothing open: no harm
     EXPECT_TRUE(m_device->GetGpuEventNames().empty());
     EXPECT_TRUE(D3D9Layer::GetEventStack().empty());
+    D3D9Layer::SetPerfRecording(false);
+    // Every end reaches the layer, which ignores one with nothing open.
+    const std::vector<std::string> calls = {"BeginEvent Outer", "BeginEvent " + std::string(63, 'x'), "EndEvent",
+                                            "EndEvent", "EndEvent"};
+    EXPECT_EQ(D3D9Layer::GetPerfRecord(), calls);
 }
 
 TEST_F(DeviceLossTest, RenderManagerNamesEveryCameraEvent) {
