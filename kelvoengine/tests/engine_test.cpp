@@ -385,6 +385,11 @@ TEST_F(EngineTest, EditorKeepsOneSpawnerPerNameAndCutsLongTexts) {
     EXPECT_EQ(editor->m_spawners[0].name, "Trigger");
     EXPECT_EQ(editor->m_spawners[0].text, "first");
     EXPECT_TRUE(editor->m_spawners[0].callback->Equals(KUTL::MakeDelegate(&SpawnOther)));
+    // The very delegate it holds changes nothing: not even its copy.
+    const auto* held = editor->m_spawners[0].callback.get();
+    editor->RegisterSpawner("Trigger", KUTL::MakeDelegate(&SpawnOther), "third");
+    EXPECT_EQ(editor->m_spawners[0].callback.get(), held);
+    EXPECT_EQ(editor->m_spawners[0].text, "first");
 
     const std::string longText(300, 'x');
     editor->PostInformation("Loaded", "The level '%s' loaded successfully.", "Hangar");
@@ -394,7 +399,7 @@ TEST_F(EngineTest, EditorKeepsOneSpawnerPerNameAndCutsLongTexts) {
     EXPECT_EQ(popups[0].kind, 0);
     EXPECT_EQ(popups[0].title, "Loaded");
     EXPECT_EQ(popups[0].text, "The level 'Hangar' loaded successfully.");
-    EXPECT_EQ(popups[1].text, std::string(255, 'x'));
+    EXPECT_EQ(popups[1].text, std::string(254, 'x'));
     EXPECT_TRUE(editor->TakePopups().empty());
 }
 

@@ -19,20 +19,37 @@ void Editor::RegisterSpawner(const std::string& name, const SpawnDelegate& callb
     m_spawners.push_back(Spawner{name, callback.Clone(), text});
 }
 
-void Editor::PostInformation(const char* title, const char* format, ...) {
-    char buffer[256] = {};  // at most 255 characters and the terminator
-    if (format) {
-        va_list arguments;
-        va_start(arguments, format);
-        std::vsnprintf(buffer, sizeof buffer, format, arguments);
-        va_end(arguments);
-    }
+void Editor::Post(int kind, const char* title, const char* format, va_list arguments) {
+    char buffer[255] = {};  // at most 254 characters and the terminator
+    if (format) std::vsnprintf(buffer, sizeof buffer, format, arguments);
     Popup popup;
-    popup.kind = Popup::kInformation;
+    popup.kind = kind;
     popup.title = title ? title : "";
     popup.text = buffer;
     std::lock_guard<std::mutex> lock(m_popupLock);
     m_popups.push_back(std::move(popup));
+}
+
+#define KENG_EDITOR_POST(Name, kind)                                     \
+    void Editor::Name(const char* title, const char* format, ...) {      \
+        va_list arguments;                                               \
+        va_start(arguments, format);                                     \
+        Post(kind, title, format, arguments);                            \
+        va_end(arguments);                                               \
+    }
+KENG_EDITOR_POST(PostInformation, Popup::kInformation)
+KENG_EDITOR_POST(PostWarning, Popup::kWarning)
+KENG_EDITOR_POST(PostError, Popup::kError)
+#undef KENG_EDITOR_POST
+
+KUTL::KelvoPointer<Entity> Editor::SetSelectedEntity(KUTL::KelvoPointer<Entity> entity) {
+    m_selectedEntity = entity;
+    return m_selectedEntity;
+}
+
+KUTL::KelvoPointer<Entity> Editor::SetInspectedEntity(KUTL::KelvoPointer<Entity> entity) {
+    m_inspectedEntity = entity;
+    return m_inspectedEntity;
 }
 
 std::vector<Editor::Popup> Editor::TakePopups() {
