@@ -178,7 +178,7 @@ inline std::string Document(const std::string& body, const std::string& root = "
 }
 
 // Runs one engine frame.
-inline void Frame(enginetest::HeadlessEngine& engine, float dt = 0.1f) { engine->Update(dt); }
+inline void Frame(enginetest::HeadlessEngine& engine, float dt = 0.1f) { engine.Step(dt); }
 
 inline KENG::Entity* Find(enginetest::HeadlessEngine& engine, const std::string& name) {
     return engine->FindEntity(name).Get();

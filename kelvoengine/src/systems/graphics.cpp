@@ -49,7 +49,6 @@ void Graphics::PreUpdate(float) {
     if (!m_device) return;
     HWND window = EngineWindow(GetEngine());
     KelvoGFX::KelvoWindow* game = KelvoGFX::KelvoWindow::Get();
-    if (game) window = game->GetHandle();
     const bool deviceFullScreen = m_device->IsFullscreen();
 
     unsigned width = 0;

@@ -396,7 +396,14 @@ int GetSystemMetrics(int index) {
     }
 }
 
+namespace {
+bool g_cursorShown = true;
+}  // namespace
+
+bool Platform::IsCursorShown() { return g_cursorShown; }
+
 int ShowCursor(BOOL show) {
+    g_cursorShown = show != FALSE;
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
         SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
     }

@@ -90,6 +90,9 @@ int VirtualKeyFromScancode(int scancode, int keycode = -1);
 // refuses.
 bool TakeInputFocus(HWND window);
 
+// Whether the last ShowCursor call showed the cursor (true before any).
+bool IsCursorShown();
+
 // SDL's video subsystem, started on first use by the window calls. Returns
 // false (with SDL's error on standard error) when it cannot start.
 bool EnsureVideo();
