@@ -2,8 +2,32 @@
 # Runs a window program on its own Xvfb server and takes screenshots of the
 # whole screen while it presents frames, until one holds the given number of
 # pixels of each colour.
-# Usage: window-screenshot.sh OUTPUT.png '#RRGGBB=PIXELS[,#RRGGBB=PIXELS...]' PROGRAM [ARGS...]
+# Usage: window-screenshot.sh [STEP...] OUTPUT.png '#RRGGBB=PIXELS[,#RRGGBB=PIXELS...]' PROGRAM [ARGS...]
+#
+# Optional timed steps run after that, in the order given, each once its time
+# (seconds after the program started) has come:
+#   --xdotool SECONDS 'ARGS'   runs xdotool with these arguments (split at
+#                              spaces, never through a shell), e.g.
+#                              --xdotool 3 'type --delay 100 abc'
+#   --shot SECONDS NAME.png    a further screenshot (not checked) under its own
+#                              name
+# Without steps it runs as it always did.
 set -euo pipefail
+
+steps=""
+while [ $# -gt 0 ]; do
+  case $1 in
+    --xdotool|--shot)
+      [ $# -ge 3 ] || { echo "window-screenshot.sh: $1 needs SECONDS and a value" >&2; exit 2; }
+      [[ $2 =~ ^[0-9]+([.][0-9]+)?$ ]] || { echo "window-screenshot.sh: '$2' is not a number of seconds" >&2; exit 2; }
+      [[ $3 != *$'\t'* && $3 != *$'\n'* ]] || { echo "window-screenshot.sh: a step holds a tab or a line break" >&2; exit 2; }
+      if [ "$1" = --shot ]; then mkdir -p "$(dirname "$3")"; fi
+      steps+="${1#--}"$'\t'"$2"$'\t'"$3"$'\n'
+      shift 3 ;;
+    *) break ;;
+  esac
+done
+[ $# -ge 3 ] || { echo "usage: window-screenshot.sh [STEP...] OUTPUT.png COLOURS PROGRAM [ARGS...]" >&2; exit 2; }
 
 shot=$1 colours=$2
 shift 2
@@ -12,11 +36,21 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 export LSAN_OPTIONS="suppressions=$root/.ci/lsan.supp:print_suppressions=0"
 
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-  source "$1"; shot=$2 colours=$3; shift 3
+  source "$1"; shot=$2 colours=$3 steps=$4; shift 4
+  start=$(date +%s.%N)
   "$@" & pid=$!
   matched=0
   screenshot_until "$shot" "$colours" $pid && matched=1
+  while IFS=$'"'"'\t'"'"' read -r kind at what; do
+    [ -n "$kind" ] || continue
+    wait_for=$(awk -v at="$at" -v start="$start" -v now="$(date +%s.%N)" "BEGIN { print at - (now - start) }")
+    if awk -v w="$wait_for" "BEGIN { exit !(w > 0) }"; then sleep "$wait_for"; fi
+    case $kind in
+      xdotool) read -r -a words <<<"$what"; xdotool "${words[@]}" ;;
+      shot) import -window root "$what" ;;
+    esac
+  done <<<"$steps"
   wait $pid
   [ $matched = 1 ]
-' _ "$root/scripts/screenshot-lib.sh" "$shot" "$colours" "$@"
+' _ "$root/scripts/screenshot-lib.sh" "$shot" "$colours" "$steps" "$@"
 echo "screenshot $shot holds $colours"
