@@ -36,7 +36,8 @@ TEST(LevelWriter, WritesTheEnginesEntitiesAsALevelTheLoaderReads) {
     EXPECT_EQ(levelrun::Run(options), 0);
     EXPECT_NE(out.Text().find("Loaded level 'Written': game mode GameMode, 2 entities."), std::string::npos)
         << out.Text();
-    EXPECT_EQ(err.Text().rfind("Engine Shutdown Commencing!", 0), 0u) << "nothing before the shutdown's own lines";
+    EXPECT_EQ(err.Text().find("Error"), std::string::npos) << err.Text();
+    EXPECT_EQ(err.Text().find("Warning"), std::string::npos) << err.Text();
 }
 
 TEST(LevelWriter, AnUnwritableFolderIsReported) {

@@ -6,7 +6,7 @@
 // creation order and on the game. Deleting it shuts the engine down.
 //
 // Input comes from the scripted source (testroad/scriptedinput.h), focused on
-// the engine's window handle; Step runs one engine update with a given time
+// the engine's window handle (unless the test runs the source itself); Step runs one engine update with a given time
 // step after playing the next frame of a loaded input script, as a program on
 // the test road does. A device is made only when asked for: the real
 // DXDevice over the recording Direct3D stand-in, or over the real Direct3D
@@ -66,7 +66,9 @@ public:
                 KelvoGFX::DXDevice::SetDirect3DFactory(FakeDirect3D::Create);
             }
         }
-        Platform::ScriptedInput::Start(m_window);
+        // A test that drives the scripted source on a window of its own keeps it.
+        m_ownsInput = !Platform::ScriptedInput::IsRunning();
+        if (m_ownsInput) Platform::ScriptedInput::Start(m_window);
         m_engine = new KENG::Engine();
         KENG::g_engine = m_engine;
         KENG::Engine& engine = *m_engine;
@@ -107,7 +109,8 @@ public:
         delete m_engine;
         m_engine = nullptr;
         KENG::g_engine = nullptr;
-        Platform::ScriptedInput::Stop();
+        if (m_ownsInput) Platform::ScriptedInput::Stop();
+        m_ownsInput = false;
         if (m_ownWindow) DestroyWindow(m_ownWindow);
         m_window = m_ownWindow = nullptr;
         if (g_fake == &m_direct3D) {
@@ -146,6 +149,7 @@ private:
     FakeDirect3DState m_direct3D;
     HWND m_window = nullptr;
     HWND m_ownWindow = nullptr;
+    bool m_ownsInput = false;
     Platform::InputScript m_script;
     KENG::Engine* m_engine = nullptr;
 };
