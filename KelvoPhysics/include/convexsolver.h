@@ -68,7 +68,7 @@ public:
     };
     Face m_faces[MAX_FACES];
     HorizonEdge m_horizon[MAX_HORIZON];
-    uint8_t m_visited[MAX_FACES];
+    uint8_t m_visited[MAX_FACES];  // marks of a flood; 0 for every face outside one
     int m_vertexCount = 4;
     int m_faceCount = 0;
     int m_horizonCount = 0;

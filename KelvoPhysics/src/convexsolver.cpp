@@ -83,12 +83,12 @@ bool ConvexSolver::Solve(Result& result) {
             face.m_adjacent[k] = START_FACES[f][3 + k];
         }
         face.m_obsolete = 0;
+        m_visited[f] = 0;
     }
     for (int f = 0; f < 4; ++f) m_normals[f] = FaceNormal(f);
     m_faceCount = 4;
     m_vertexCount = 4;
     m_horizonCount = 0;
-    std::memset(m_visited, 0, sizeof m_visited);
 
     for (;;) {
         if (!FindClosestFace()) return false;
@@ -190,6 +190,7 @@ bool ConvexSolver::Expand() {
         const int outside = old.m_adjacent[e];
         const int created = m_faceCount++;
         m_faces[created] = Face{{from, to, p}, {outside, -1, -1}, 0};
+        m_visited[created] = 0;
         m_normals[created] = FaceNormal(created);
 
         // The outside face now borders the new face across the same edge (to -> from).
@@ -215,7 +216,8 @@ bool ConvexSolver::Expand() {
         ok = face.m_adjacent[1] >= 0 && face.m_adjacent[2] >= 0;
     }
 
-    std::memset(m_visited, 0, sizeof m_visited);
+    // The flood reached only faces made before this expansion.
+    std::memset(m_visited, 0, size_t(firstNew));
     m_horizonCount = 0;
     return ok;
 }
