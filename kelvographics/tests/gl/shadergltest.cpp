@@ -90,8 +90,11 @@ TEST_F(ShaderGLTest, EveryShaderOfTheSourceTreeCompiles) {
         KelvoGFX::GRESULT result =
             extension == ".psh" ? PixelShader("p", m_device->GetD3DDevice()).Compile(entry.path().string())
                                 : VertexShader("v", m_device->GetD3DDevice()).Compile(entry.path().string());
-        EXPECT_EQ(result, KelvoGFX::GR_OK)
-            << testsupport::TempDir::Read(extension == ".psh" ? "PixelShaderDebug.log" : "VertexShaderDebug.log");
+        const char* log = extension == ".psh" ? "PixelShaderDebug.log" : "VertexShaderDebug.log";
+        EXPECT_EQ(result, KelvoGFX::GR_OK) << testsupport::TempDir::Read(log);
+        // Messages would open the log viewer at every start.
+        EXPECT_FALSE(std::filesystem::exists(log)) << entry.path() << ": " << testsupport::TempDir::Read(log);
+        std::filesystem::remove(log);
     }
     EXPECT_GE(files, 2);
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace D3D9Layer {
 
@@ -27,7 +28,21 @@ HRESULT Device::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT for
     return D3D_OK;
 }
 
-HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD, D3DFORMAT format, D3DPOOL,
+namespace {
+
+// Zero bytes enough for any level of a width x height image of at most 16
+// bytes a pixel: new render targets start cleared to 0, as the renderer's
+// first frames read them before anything was drawn.
+std::vector<uint8_t> ZeroPixels(DWORD usage, UINT width, UINT height) {
+    if ((usage & D3DUSAGE_RENDERTARGET) == 0) {
+        return {};
+    }
+    return std::vector<uint8_t>(static_cast<size_t>(width) * height * 16, 0);
+}
+
+}  // namespace
+
+HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL,
                               IDirect3DTexture9** texture, HANDLE*) {
     FormatInfo info;
     if (texture == nullptr || width == 0 || height == 0 || !GetFormatInfo(format, &info) || info.depth) {
@@ -43,12 +58,14 @@ HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD, D3DFO
     if (levels == 0 || levels > fullChain) {
         levels = fullChain;
     }
+    const std::vector<uint8_t> zeros = ZeroPixels(usage, width, height);
     GLuint name = CreateGLTexture();
     gl.BindTexture(GL_TEXTURE_2D, name);
     for (UINT level = 0; level < levels; ++level) {
         gl.TexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), static_cast<GLint>(info.internalFormat),
                       static_cast<GLsizei>(std::max(width >> level, 1u)),
-                      static_cast<GLsizei>(std::max(height >> level, 1u)), 0, info.format, info.type, nullptr);
+                      static_cast<GLsizei>(std::max(height >> level, 1u)), 0, info.format, info.type,
+                      zeros.empty() ? nullptr : zeros.data());
     }
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels - 1));
     gl.BindTexture(GL_TEXTURE_2D, 0);
@@ -61,7 +78,7 @@ HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD, D3DFO
     return D3D_OK;
 }
 
-HRESULT Device::CreateCubeTexture(UINT edge, UINT, DWORD, D3DFORMAT format, D3DPOOL,
+HRESULT Device::CreateCubeTexture(UINT edge, UINT, DWORD usage, D3DFORMAT format, D3DPOOL,
                                   IDirect3DCubeTexture9** texture, HANDLE*) {
     FormatInfo info;
     if (texture == nullptr || edge == 0 || !GetFormatInfo(format, &info) || info.depth) {
@@ -70,11 +87,13 @@ HRESULT Device::CreateCubeTexture(UINT edge, UINT, DWORD, D3DFORMAT format, D3DP
     if (!MakeCurrent()) {
         return D3DERR_DEVICELOST;
     }
+    const std::vector<uint8_t> zeros = ZeroPixels(usage, edge, edge);
     GLuint name = CreateGLTexture();
     gl.BindTexture(GL_TEXTURE_CUBE_MAP, name);
     for (int face = 0; face < 6; ++face) {
         gl.TexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, static_cast<GLint>(info.internalFormat),
-                      static_cast<GLsizei>(edge), static_cast<GLsizei>(edge), 0, info.format, info.type, nullptr);
+                      static_cast<GLsizei>(edge), static_cast<GLsizei>(edge), 0, info.format, info.type,
+                      zeros.empty() ? nullptr : zeros.data());
     }
     gl.TexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, 0);
     gl.BindTexture(GL_TEXTURE_CUBE_MAP, 0);

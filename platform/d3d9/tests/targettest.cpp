@@ -136,6 +136,35 @@ TEST_F(TargetTest, CubeFacesAreSeparateTargets) {
     EXPECT_EQ(cube->GetCubeMapSurface(static_cast<D3DCUBEMAP_FACES>(6), 0, faces[0].Out()), D3DERR_INVALIDCALL);
 }
 
+TEST_F(TargetTest, NewTargetsAndCubeFacesStartClearedToZero) {
+    // Earlier targets of the same size cleared white first, so reused memory
+    // would show.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const D3DFORMAT formats[] = {D3DFMT_A8R8G8B8, D3DFMT_G16R16, D3DFMT_R32F};
+        for (D3DFORMAT format : formats) {
+            Ref<IDirect3DTexture9> texture;
+            Ref<IDirect3DSurface9> surface;
+            MakeTarget(format, 16, 16, &texture, &surface);
+            // Channels the format lacks read 0, alpha 1.
+            EXPECT_PIXEL(ReadPixel(surface.get(), 9, 3), 0, 0, 0, format == D3DFMT_A8R8G8B8 ? 0.0f : 1.0f);
+            m_device->SetRenderTarget(0, surface.get());
+            m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
+        }
+        Ref<IDirect3DCubeTexture9> cube;
+        ASSERT_EQ(m_device->CreateCubeTexture(16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                              cube.Out(), nullptr),
+                  D3D_OK);
+        for (int face = 0; face < 6; ++face) {
+            Ref<IDirect3DSurface9> surface;
+            ASSERT_EQ(cube->GetCubeMapSurface(static_cast<D3DCUBEMAP_FACES>(face), 0, surface.Out()), D3D_OK);
+            EXPECT_PIXEL(ReadPixel(surface.get(), 15, 15), 0, 0, 0, 0);
+            m_device->SetRenderTarget(0, surface.get());
+            m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
+        }
+    }
+}
+
 TEST_F(TargetTest, SurfacesShareTheirTexturesCount) {
     Ref<IDirect3DTexture9> texture;
     Ref<IDirect3DSurface9> surface;
