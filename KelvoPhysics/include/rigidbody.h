@@ -128,6 +128,11 @@ public:
     // body in the pass's lists, -1 outside a pass.
     int m_resolverEntry = -1;
 
+    static constexpr float DEFAULT_DAMPING = 0.999f;
+    static constexpr float WAKE_MOTION = 0.6f;
+    static constexpr float SLEEP_MOTION = 0.3f;
+    static constexpr float MAX_MOTION = 3.0f;
+
 private:
     // std::pow of the last arguments, compared bit for bit: a body stepped at one
     // length with unchanged damping calls it only when something changes.
@@ -143,13 +148,6 @@ private:
     };
     // Damping factors of x, y, z, angular, and the sleep average's bias.
     PowMemo m_powMemos[5];
-
-public:
-
-    static constexpr float DEFAULT_DAMPING = 0.999f;
-    static constexpr float WAKE_MOTION = 0.6f;
-    static constexpr float SLEEP_MOTION = 0.3f;
-    static constexpr float MAX_MOTION = 3.0f;
 };
 
 }  // namespace KPHY
