@@ -146,17 +146,15 @@ int KSystem::RemoveListener(KUTL::KelvoPointer<Listener> listener) {
 
 int KSystem::CreateListener(KUTL::KelvoPointer<Listener>* listener) {
     if (!listener) return kMissing;
-    KUTL::KelvoPointer<KListener> made(new KListener());
-    m_manager.m_listeners.push_back(made);
-    *listener = made;
+    m_manager.m_listeners.push_back(KUTL::KelvoPointer<KListener>(new KListener()));
+    *listener = m_manager.m_listeners.back().Convert<Listener>();
     return kSuccess;
 }
 
 int KSystem::CreateEmitter(KUTL::KelvoPointer<Emitter>* emitter) {
     if (!emitter) return kMissing;
-    KUTL::KelvoPointer<KEmitter> made(new KEmitter(this));
-    m_manager.m_emitters.push_back(made);
-    *emitter = made;
+    m_manager.m_emitters.push_back(KUTL::KelvoPointer<KEmitter>(new KEmitter(this)));
+    *emitter = m_manager.m_emitters.back().Convert<Emitter>();
     return kSuccess;
 }
 
