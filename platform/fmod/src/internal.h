@@ -46,7 +46,7 @@ public:
     ALuint CreateBuffer(const SoundData& sound);
     // False when every source the device gives is in use.
     bool AcquireSource(ALuint* source);
-    // Stops the source and returns it to the pool.
+    // Stops and rewinds the source and returns it to the pool.
     void ReleaseSource(ALuint source);
     bool Render(float* samples, int frames);
 

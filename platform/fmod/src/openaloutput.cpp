@@ -116,7 +116,7 @@ bool OpenALOutput::AcquireSource(ALuint* source) {
 void OpenALOutput::ReleaseSource(ALuint source) {
     if (!m_context || source == 0) return;
     MakeCurrent();
-    alSourceStop(source);
+    alSourceRewind(source);  // stopped, and back to the initial state the next event plays from
     alSourcei(source, AL_BUFFER, 0);
     m_freeSources.push_back(source);
 }

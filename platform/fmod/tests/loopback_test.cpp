@@ -69,6 +69,14 @@ TEST_F(LoopbackTest, APlayingLoopSoundsUntilStopped) {
     EXPECT_LT(Hear().left, kSilence);
 }
 
+TEST_F(LoopbackTest, ASourceFreedByAStoppedEventSoundsForTheNext) {
+    FMOD::Event* first = Play("test/loop3d");
+    Hear();
+    ASSERT_EQ(first->stop(true), FMOD_OK);
+    Play("test/ranged");
+    EXPECT_GT(Hear().left, 0.05);
+}
+
 TEST_F(LoopbackTest, EffectsSilencedOrPausedWhileMusicSounds) {
     Play("test/loop3d");
     FMOD::EventCategory* effects = Category("effects");
