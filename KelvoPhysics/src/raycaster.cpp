@@ -156,9 +156,12 @@ void RayCaster::TestCell(int x, int y, int layer) {
     const uint32_t* xs = m_world->m_grid.GetSlab(0, x);
     const uint32_t* ys = m_world->m_grid.GetSlab(1, y);
     const int mask = m_world->m_layerMasks[PhysicsWorld::RAY_MASKS + layer];
+    // Only the static and simulated words in use can hold bits.
     const int usedStaticWords = m_world->m_grid.GetUsedStaticWords();
-    for (int w = 0; w < Grid::WORD_COUNT; ++w) {
+    const int usedDynamicWords = m_world->m_grid.GetUsedDynamicWords();
+    for (int w = 0; w < usedDynamicWords; ++w) {
         if (w == usedStaticWords) w = Grid::STATIC_WORD_COUNT;
+        if (w >= usedDynamicWords) break;
         uint32_t bits = xs[w] & ys[w];
         while (bits) {
             const int i = 32 * w + __builtin_ctz(bits);
