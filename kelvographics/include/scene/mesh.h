@@ -14,15 +14,20 @@
 #include <string>
 
 #include "d3d9/d3d9.h"
+#include "device/gresult.h"
 #include "kelvopointer.h"
 #include "logentry.h"
+#include "matrix4.h"
+#include "records/color.h"
 #include "records/modelvertex.h"
 #include "vector3.h"
 
 namespace KelvoGFX {
 
+class Camera;
 class iDevice;
 class Material;
+class RenderState;
 
 class Mesh {
 public:
@@ -60,6 +65,30 @@ public:
     const int32_t* GetTriangleCounts() const { return m_triangleCounts.get(); }
     // True once any material given to the mesh was transparent.
     bool IsTransparent() const { return m_transparent; }
+
+    // The mesh shaders' registers for the camera's frame, then DrawTransformed
+    // with world-to-clip x world:
+    //   vertex c4-c7 previous world-to-clip x previousWorld, c8-c11
+    //   world-to-view x world, c16.x the far plane; pixel c4-c7 the normal
+    //   matrix (inverse(world-to-view x world))^T. Every matrix one row per
+    //   register. Constant results are not checked.
+    GRESULT Draw(Camera& camera, const KMAT::Matrix4& world, const KMAT::Matrix4& previousWorld,
+                 const RenderState& state, const KMAT::Matrix4& uvMatrix, const Color& colour);
+    // Vertex c0-c3 the given matrix, c12-c15 the UV matrix, pixel c0 the
+    // colour; then DrawSubsets.
+    GRESULT DrawTransformed(const RenderState& state, const KMAT::Matrix4& worldToClip, const KMAT::Matrix4& uvMatrix,
+                            const Color& colour);
+    // A shadow caster, inside the GPU event "Draw Shadow Mesh": vertex c0-c3
+    // world-to-clip x world, c4-c7 world-to-view x world of the light's
+    // camera. -1 ("Internal Failure! HR: %u") when a constant cannot be set.
+    GRESULT DrawShadow(Camera& camera, const RenderState& state, const KMAT::Matrix4& world);
+    // Binds the declaration and both buffers, then per subset: the state with
+    // its empty texture slots filled from the subset's material (0 normal
+    // map, 1 specular, 2 ambient, 3 diffuse), applied, and one indexed draw
+    // counted in the device's statistics. A subset whose state does not
+    // apply is skipped (not drawn, not counted). -4 when a binding or a draw
+    // fails (later subsets are not drawn).
+    GRESULT DrawSubsets(const RenderState& state);
 
     const KMAT::Vector3& GetBoundsCentre() const { return m_boundsCentre; }
     const KMAT::Vector3& GetHalfExtents() const { return m_halfExtents; }
