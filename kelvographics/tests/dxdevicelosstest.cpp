@@ -54,7 +54,10 @@ TEST_F(DeviceLossTest, AWorkingFrameRendersPresentsAndDeletesReleasedResources) 
     EXPECT_NE(held.Get(), nullptr);  // released resources live until the present
     EXPECT_EQ(m_device->Present(), KelvoGFX::GR_OK);
     EXPECT_EQ(held.Get(), nullptr);
-    EXPECT_EQ(resources->GetCacheSize(), builtIn);  // the built-in entries stay
+    // The built-in entries stay, and the overlay's shared target of the
+    // window's size has joined them.
+    EXPECT_EQ(resources->GetCacheSize(), builtIn + 1);
+    ASSERT_EQ(m_device->GetRenderManager()->GetFreeTargets().size(), 1u);
     EXPECT_EQ(resources->Find<KelvoGFX::iResource>("Textures\\a.png").Get(), nullptr);
     const std::vector<std::string> expected = {"TestCooperativeLevel", "BeginScene",
                                                "Clear 1 " + std::to_string(0xFF000000u), "EndScene", "Present"};

@@ -41,7 +41,11 @@ TEST_F(DeviceCreationTest, WindowedCreationOrderAndPresentParameters) {
         "CreateDevice 0 " + std::to_string(D3DDEVTYPE_HAL) + " " + std::to_string(D3DCREATE_HARDWARE_VERTEXPROCESSING),
         "TestCooperativeLevel",
         "GetDeviceCaps",
+        // The render manager's back-buffer, shadow-cube and reflection-cube
+        // depth surfaces.
         "CreateDepthStencilSurface 640x480 " + std::to_string(D3DFMT_D24S8),
+        "CreateDepthStencilSurface 512x512 " + std::to_string(D3DFMT_D24S8),
+        "CreateDepthStencilSurface 256x256 " + std::to_string(D3DFMT_D24S8),
     };
     EXPECT_EQ(m_fake.calls, expected);
 
@@ -64,9 +68,13 @@ TEST_F(DeviceCreationTest, WindowedCreationOrderAndPresentParameters) {
     EXPECT_FLOAT_EQ(m_device->GetAspectRatio(), 640.0f / 480.0f);
 
     // The resource manager's built-in entries, made before its watcher (no
-    // file loads on the stand-in; the default textures are cached anyway).
+    // file loads on the stand-in; the default textures are cached anyway),
+    // and the render manager's back buffer and cubes.
     KelvoGFX::ResourceManager* resources = m_device->GetResourceManager();
-    EXPECT_EQ(resources->GetCacheSize(), 6u);
+    EXPECT_EQ(resources->GetCacheSize(), 9u);
+    EXPECT_NE(resources->Find<KelvoGFX::iResource>("__back_buffer__").Get(), nullptr);
+    EXPECT_NE(resources->Find<KelvoGFX::iResource>("shadowMap").Get(), nullptr);
+    EXPECT_NE(resources->Find<KelvoGFX::iResource>("reflectionMap").Get(), nullptr);
     for (const char* name : {"__DEFAULT__.png", "__NORMALMAP__.png", "__NORMAL_NOISE__.png"}) {
         KUTL::KelvoPointer<KelvoGFX::Texture> texture = resources->Find<KelvoGFX::Texture>(name);
         ASSERT_NE(texture.Get(), nullptr) << name;

@@ -11,6 +11,7 @@
 #include "resources/material.h"
 #include "resources/pixelshader.h"
 #include "resources/rendertarget.h"
+#include "render/rendermanager.h"
 #include "resources/resourcemanager.h"
 #include "resources/texture.h"
 #include "resources/vertexshader.h"
@@ -185,6 +186,9 @@ TEST_F(ResourceManagerDeviceTest, ShutDownWarnsOnceForATextureStillHeld) {
     KelvoPointer<KelvoGFX::Texture> held = m_resources->GetTexture("__DEFAULT__.png");
     KelvoPointer<KelvoGFX::Material> material = m_resources->GetMaterial("__DEFAULT_MATERIAL__");
     material = KelvoPointer<KelvoGFX::Material>();
+    // The render manager's frame targets leave with its Release, as when the
+    // device is deleted.
+    ASSERT_EQ(m_device->GetRenderManager()->Release(), KelvoGFX::GR_OK);
     testsupport::CaptureStdout out;
     m_resources->ShutDown();
     EXPECT_EQ(out.Text(), "Warning: Resource deleted before all references were resolved!\n");

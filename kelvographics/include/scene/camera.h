@@ -2,19 +2,28 @@
 // The library's camera. Z is up and the camera looks down its view space's
 // negative z axis. Transforms between the world (0), view (1) and clip (2)
 // spaces are computed afresh unless the cache is valid (during a frame).
+// A camera draws into a render target of its viewport's size from the render
+// manager's shared pool, taken while the render manager is initialized.
 
-#include "scene/icamera.h"
+#include "kelvopointer.h"
 #include "matrix4.h"
+#include "scene/icamera.h"
 
 namespace KelvoGFX {
 
 class DXDevice;
+class RenderTarget;
 
 class Camera : public iCamera {
 public:
+    // Takes a target of the viewport's size when both sides are non-zero.
     Camera(DXDevice* device, float fieldOfView, const Viewport& viewport);
+    // Copies the settings and the transform block; position, target and up
+    // start at zero, the layer mask at -1, and the copy takes its own target.
     Camera(const Camera& other);
     Camera& operator=(const Camera&) = delete;
+    // Gives the target back.
+    ~Camera() override;
 
     KMAT::Vector4 GetDirection() override;
     KMAT::Vector3 GetRight() override;
@@ -60,9 +69,30 @@ public:
     void UpdateTransformCache(bool valid);
     void StorePreviousTransforms();
 
+    // After a viewport change (or without a target): the old target goes
+    // back to the pool and one of the new size is taken.
+    void UpdateRenderTarget();
+    // A target of the viewport's size from the pool, unless the camera holds
+    // one, a side is 0 or the render manager is not initialized.
+    void AcquireRenderTarget();
+    // The target back to the pool; the camera then has none.
+    void ReleaseRenderTarget();
+    bool IsTargetMade() const { return m_targetMade; }
+    const KUTL::KelvoPointer<RenderTarget>& GetRenderTarget() const { return m_renderTarget; }
+    Viewport GetRenderTargetViewport() const { return m_renderTargetViewport; }
+
     DXDevice* GetDevice() const { return m_device; }
     void SetLayerMask(int mask) { m_layerMask = mask; }
     int GetLayerMask() const { return m_layerMask; }
+    void SetNearPlane(float nearPlane) { m_nearPlane = nearPlane; }
+    void SetFarPlaneLimit(float limit) { m_farPlaneLimit = limit; }
+    float GetFarPlaneLimit() const { return m_farPlaneLimit; }
+    void SetOrthographic(bool orthographic) { m_orthographic = orthographic; }
+    bool IsOrthographic() const { return m_orthographic; }
+    void SetOrthographicSize(float width, float height) {
+        m_orthographicWidth = width;
+        m_orthographicHeight = height;
+    }
 
     KMAT::Vector3 m_position = KMAT::Vector3(0.0f, 0.0f, 3.0f);
     KMAT::Vector3 m_target = KMAT::Vector3(0.0f, 0.0f, 0.0f);
@@ -74,6 +104,8 @@ private:
     void MakeViewToClip(KMAT::Matrix4* out);
 
     int m_layerMask = -1;
+    KUTL::KelvoPointer<RenderTarget> m_renderTarget;
+    bool m_targetMade = false;
     bool m_cacheValid = false;
     KMAT::Matrix4 m_transforms[9];
     KMAT::Matrix4 m_previousTransforms[9];
@@ -83,6 +115,7 @@ private:
     float m_fieldOfView;
     bool m_enabled = true;
     Viewport m_viewport;
+    Viewport m_renderTargetViewport;
     float m_fogDensity = 0.0f;
     float m_fogFallOff = 1.0f;
     Color m_fogColor = Color(0.75f, 0.96f, 0.95f, 1.0f);

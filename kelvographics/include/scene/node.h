@@ -19,11 +19,12 @@
 #include "kelvopointer.h"
 #include "scene/inode.h"
 #include "scene/mesh.h"
-#include "scene/scenemanager.h"
+#include "scene/textureanimation.h"
 
 namespace KelvoGFX {
 
 class DXDevice;
+class SceneManager;
 
 class Node : public iNode {
 public:

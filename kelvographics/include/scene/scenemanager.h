@@ -1,63 +1,92 @@
 #pragma once
-// Owns what the device draws that is not a camera or a resource, and the
-// settings the passes read: the layer masks of the shadow, skybox,
-// reflection and overlay passes, the reflection position, and the queue of
-// debug primitives.
+// Owns what the device draws that is not a camera or a resource: the world
+// scene, the lights, the decal pool, the running texture animations and
+// scrolls, and the queue of debug primitives; and the settings the passes
+// read: the layer masks of the shadow, skybox, reflection and overlay passes
+// and the reflection position. Once a frame, Update prepares the lists the
+// renderer reads.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
-#include "records/color.h"
-#include "scene/debugsceneentity.h"
 #include "device/gresult.h"
-#include "resources/ifont.h"
-#include "scene/itext.h"
 #include "kelvopointer.h"
 #include "matrix4.h"
+#include "records/color.h"
 #include "records/modelvertex.h"
+#include "resources/ifont.h"
 #include "resources/textureanimationinfo.h"
+#include "scene/debugsceneentity.h"
+#include "scene/itext.h"
+#include "scene/lights.h"
+#include "scene/scene.h"
+#include "scene/textureanimation.h"
 #include "vector4.h"
 
 namespace KelvoGFX {
 
 class DXDevice;
+class DecalManager;
+class Model;
 class iNode;
-
-// A running texture animation of a node: its time in seconds and its
-// description (frame count and length).
-class TextureAnimation {
-public:
-    explicit TextureAnimation(const KUTL::KelvoPointer<TextureAnimationInfo>& info) : m_info(info) {}
-
-    float m_time = 0.0f;
-    KUTL::KelvoPointer<TextureAnimationInfo> m_info;
-};
-
-// A node's texture scroll: the offset moves against the speed every frame
-// while enabled; scale and offset make the texture transform.
-class TextureScroll {
-public:
-    bool m_enabled = true;
-    float m_speedU = 0.0f;
-    float m_speedV = 0.1f;
-    float m_scaleU = 1.0f;
-    float m_scaleV = 1.0f;
-    float m_offsetU = 0.0f;
-    float m_offsetV = 0.0f;
-};
 
 class SceneManager {
 public:
+    // Makes the world root and the decal pool.
     explicit SceneManager(DXDevice* device);
+    // Deletes the world (every node), the decal pool and the lights still
+    // listed: once the device is gone their creators cannot destroy them.
     virtual ~SceneManager();
     SceneManager(const SceneManager&) = delete;
     SceneManager& operator=(const SceneManager&) = delete;
 
-    // Null does nothing.
+    // Deletes a direct child of the world root; null or any other node does
+    // nothing.
     virtual void DestroyNode(iNode* node);
 
-    // The frame's preparation, called by the render manager.
+    // A copy of the model's scene placed under the world root; null without
+    // the model.
+    Node* CreateModelNode(const std::string& name);
+    // A new model of that name with one mesh drawn from the vertices in order
+    // and materialCount default materials over triangleCounts, placed as
+    // CreateModelNode does. Null (and nothing made) when the name is taken or
+    // the counts are missing.
+    Node* CreateMeshNode(const std::string& name, const ModelVertex* vertices, int vertexCount,
+                         const int* triangleCounts, int materialCount);
+    // As above with an indexed mesh and material i made (or shared) as
+    // "_MAT_" + textureNames[i] with that diffuse texture.
+    Node* CreateMeshNode(const std::string& name, const int32_t* indices, int indexCount, const ModelVertex* vertices,
+                         int vertexCount, const std::string* textureNames, const int* triangleCounts,
+                         int materialCount);
+
+    // New lights from their descriptions, listed in order of creation.
+    DirectionalLight* CreateDirectionalLight(const DirectionalLightInfo& info);
+    PointLight* CreatePointLight(const PointLightInfo& info);
+    SpotLight* CreateSpotLight(const SpotLightInfo& info);
+    // A listed light (found by address) is deleted and unlisted, the order
+    // kept; null or a light not listed is left alone.
+    void DestroyDirectionalLight(DirectionalLight* light);
+    void DestroyPointLight(PointLight* light);
+    void DestroySpotLight(SpotLight* light);
+    const std::vector<DirectionalLight*>& GetDirectionalLights() const { return m_directionalLights; }
+    const std::vector<PointLight*>& GetPointLights() const { return m_pointLights; }
+    const std::vector<SpotLight*>& GetSpotLights() const { return m_spotLights; }
+
+    // The frame's preparation, called by the render manager: texture
+    // animations advance and wrap by whole cycles (a time equal to the cycle
+    // stays; a cycle of 0 or less sets the time to 0), enabled scrolls move
+    // against their speed, the world is flattened and its lists copied, and
+    // the particle list is refilled.
     void Update(float dt);
+    // Empties the particle list; the particle systems write theirs into it.
+    void ParticleUpdate(float dt);
+
+    Scene* GetRoot() const { return m_root; }
+    const std::vector<Scene::SceneEntity>& GetOpaqueList() const { return m_opaqueList; }
+    const std::vector<Scene::SceneEntity>& GetTransparentList() const { return m_transparentList; }
+    const std::vector<Scene::SceneEntity>& GetParticleList() const { return m_particleList; }
+    DecalManager* GetDecalManager() const { return m_decalManager; }
 
     // A new record (time 0) on the description, listed.
     KUTL::KelvoPointer<TextureAnimation> AddTextureAnimation(const KUTL::KelvoPointer<TextureAnimationInfo>& info);
@@ -102,7 +131,19 @@ public:
     const KMAT::Vector4& GetReflectionPosition() const { return m_reflectionPosition; }
 
 private:
+    // Steps 1 to 3 of both CreateMeshNodes: the model of the new name and its
+    // node; false when the name is taken.
+    bool MakeMeshModel(const std::string& name, KUTL::KelvoPointer<Model>* model, Node** node);
+
+    Scene* m_root;
+    std::vector<Scene::SceneEntity> m_opaqueList;
+    std::vector<Scene::SceneEntity> m_transparentList;
+    std::vector<Scene::SceneEntity> m_particleList;
     std::vector<DebugSceneEntity> m_debugEntities;
+    std::vector<DirectionalLight*> m_directionalLights;
+    std::vector<PointLight*> m_pointLights;
+    std::vector<SpotLight*> m_spotLights;
+    DecalManager* m_decalManager;
     KMAT::Vector4 m_reflectionPosition = KMAT::Vector4(0.0f, 0.0f, 0.0f, 0.0f);
     unsigned m_reflectionLayerMask = 0xFFFFFFFFu;
     unsigned m_overlayLayerMask = 0;

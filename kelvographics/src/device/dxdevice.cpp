@@ -7,6 +7,7 @@
 #include "render/rendermanager.h"
 #include "resources/model.h"
 #include "resources/resourcemanager.h"
+#include "scene/decalmanager.h"
 #include "scene/scenemanager.h"
 #include "window/winuser.h"
 
@@ -209,19 +210,19 @@ void DXDevice::DestroyParticleSystem(iParticleSystem* system) {
 }
 
 void DXDevice::DestroySpotLight(SpotLight* light) {
-    (void)light;
+    if (m_sceneManager != nullptr) m_sceneManager->DestroySpotLight(light);
 }
 
 void DXDevice::DestroyDirectionalLight(DirectionalLight* light) {
-    (void)light;
+    if (m_sceneManager != nullptr) m_sceneManager->DestroyDirectionalLight(light);
 }
 
 void DXDevice::DestroyPointLight(PointLight* light) {
-    (void)light;
+    if (m_sceneManager != nullptr) m_sceneManager->DestroyPointLight(light);
 }
 
 void DXDevice::DestroyDecal(iDecal* decal) {
-    (void)decal;
+    if (m_sceneManager != nullptr) m_sceneManager->GetDecalManager()->DestroyDecal(decal);
 }
 
 void DXDevice::ReleaseResource(KUTL::KelvoPointer<iResource> resource) {
@@ -289,22 +290,21 @@ bool DXDevice::PreloadModel(const std::string& name) {
 }
 
 iNode* DXDevice::CreateModelNode(const std::string& name) {
-    (void)name;
-    return nullptr;
+    return m_sceneManager != nullptr ? m_sceneManager->CreateModelNode(name) : nullptr;
 }
 
 iNode* DXDevice::CreateMeshNode(const std::string& name, const int32_t* indices, int indexCount,
                                 const ModelVertex* vertices, int vertexCount, const std::string* textureNames,
                                 const int* triangleCounts, int materialCount) {
-    (void)name, (void)indices, (void)indexCount, (void)vertices, (void)vertexCount, (void)textureNames,
-        (void)triangleCounts, (void)materialCount;
-    return nullptr;
+    if (m_sceneManager == nullptr) return nullptr;
+    return m_sceneManager->CreateMeshNode(name, indices, indexCount, vertices, vertexCount, textureNames,
+                                          triangleCounts, materialCount);
 }
 
 iNode* DXDevice::CreateMeshNode(const std::string& name, const ModelVertex* vertices, int vertexCount,
                                 const int* triangleCounts, int materialCount) {
-    (void)name, (void)vertices, (void)vertexCount, (void)triangleCounts, (void)materialCount;
-    return nullptr;
+    if (m_sceneManager == nullptr) return nullptr;
+    return m_sceneManager->CreateMeshNode(name, vertices, vertexCount, triangleCounts, materialCount);
 }
 
 AnimationSet* DXDevice::GetAnimSet(const std::string& name) {
@@ -420,23 +420,19 @@ KUTL::KelvoPointer<iFont> DXDevice::GetFont(const std::string& name) {
 }
 
 iDecal* DXDevice::CreateDecal(const DecalInfo& info) {
-    (void)info;
-    return nullptr;
+    return m_sceneManager != nullptr ? m_sceneManager->GetDecalManager()->CreateDecal(info) : nullptr;
 }
 
 SpotLight* DXDevice::CreateSpotLight(const SpotLightInfo& info) {
-    (void)info;
-    return nullptr;
+    return m_sceneManager != nullptr ? m_sceneManager->CreateSpotLight(info) : nullptr;
 }
 
 PointLight* DXDevice::CreatePointLight(const PointLightInfo& info) {
-    (void)info;
-    return nullptr;
+    return m_sceneManager != nullptr ? m_sceneManager->CreatePointLight(info) : nullptr;
 }
 
 DirectionalLight* DXDevice::CreateDirectionalLight(const DirectionalLightInfo& info) {
-    (void)info;
-    return nullptr;
+    return m_sceneManager != nullptr ? m_sceneManager->CreateDirectionalLight(info) : nullptr;
 }
 
 }  // namespace KelvoGFX

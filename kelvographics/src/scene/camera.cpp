@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#include "device/dxdevice.h"
+#include "render/rendermanager.h"
+#include "resources/rendertarget.h"
+
 namespace KelvoGFX {
 
 namespace {
@@ -11,7 +15,9 @@ constexpr float kDegenerate = 1e-6f;
 }  // namespace
 
 Camera::Camera(DXDevice* device, float fieldOfView, const Viewport& viewport)
-    : m_device(device), m_fieldOfView(fieldOfView), m_viewport(viewport) {}
+    : m_device(device), m_fieldOfView(fieldOfView), m_viewport(viewport) {
+    AcquireRenderTarget();
+}
 
 Camera::Camera(const Camera& other)
     : iCamera(other),
@@ -49,6 +55,41 @@ Camera::Camera(const Camera& other)
     }
     m_colorMaps[0] = other.m_colorMaps[0];
     m_colorMaps[1] = other.m_colorMaps[1];
+    AcquireRenderTarget();
+}
+
+Camera::~Camera() {
+    ReleaseRenderTarget();
+}
+
+void Camera::AcquireRenderTarget() {
+    if (m_targetMade || m_device == nullptr || m_viewport.width <= 0 || m_viewport.height <= 0) {
+        return;
+    }
+    RenderManager* manager = m_device->GetRenderManager();
+    if (manager == nullptr || !manager->IsInitialized()) {
+        return;
+    }
+    m_renderTarget = manager->AcquireSharedTarget(static_cast<unsigned>(m_viewport.width),
+                                                  static_cast<unsigned>(m_viewport.height));
+    m_renderTargetViewport = m_viewport;
+    m_targetMade = true;
+}
+
+void Camera::ReleaseRenderTarget() {
+    if (m_targetMade && m_device != nullptr && m_device->GetRenderManager() != nullptr) {
+        m_device->GetRenderManager()->ReleaseSharedTarget(m_renderTarget);
+    }
+    m_renderTarget = KUTL::KelvoPointer<RenderTarget>();
+    m_targetMade = false;
+}
+
+void Camera::UpdateRenderTarget() {
+    if (m_targetMade && m_viewport == m_renderTargetViewport) {
+        return;
+    }
+    ReleaseRenderTarget();
+    AcquireRenderTarget();
 }
 
 KMAT::Vector4 Camera::GetDirection() {

@@ -5,6 +5,7 @@
 
 #include "device/dxdevice.h"
 #include "resources/resourcemanager.h"
+#include "scene/scenemanager.h"
 
 namespace KelvoGFX {
 

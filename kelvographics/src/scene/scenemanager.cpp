@@ -1,28 +1,53 @@
 #include "scene/scenemanager.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "device/dxdevice.h"
 #include "profilingtimer.h"
+#include "resources/material.h"
+#include "resources/model.h"
+#include "resources/resourcemanager.h"
+#include "scene/decalmanager.h"
+#include "scene/mesh.h"
 
 namespace KelvoGFX {
 
-SceneManager::SceneManager(DXDevice* device) : m_device(device), m_debugVertices(new ModelVertex[1]) {}
-
-SceneManager::~SceneManager() {
-    delete[] m_debugVertices;
-}
-
-void SceneManager::DestroyNode(iNode* node) {
-    // Nodes join the scene with the scene graph; until then none is listed.
-    (void)node;
-}
-
-void SceneManager::Update(float dt) {
-    KUTL::Performance::ProfilingTimer timer("void __cdecl KelvoGFX::SceneManager::Update(float)");
-    (void)dt;
-}
-
 namespace {
+
+// The time after repeatedly taking whole cycles off while it is above the
+// cycle, in one step: a time equal to the cycle stays. A cycle of 0 or less
+// (or a time that is no number) gives 0.
+float WrapAnimationTime(float time, float total) {
+    if (!(total > 0.0f) || !std::isfinite(time)) {
+        return 0.0f;
+    }
+    if (time <= total) {
+        return time;
+    }
+    const double cycles = std::ceil(static_cast<double>(time) / total) - 1.0;
+    float wrapped = static_cast<float>(static_cast<double>(time) - cycles * total);
+    if (wrapped > total) wrapped -= total;
+    if (wrapped <= 0.0f) wrapped += total;
+    return wrapped;
+}
+
+// Deletes the light when listed, keeping the order of the others.
+template <typename T>
+void DestroyListed(std::vector<T*>& list, T* light) {
+    if (light == nullptr) return;
+    auto found = std::find(list.begin(), list.end(), light);
+    if (found != list.end()) {
+        list.erase(found);
+        delete light;
+    }
+}
+
+template <typename T>
+void DeleteAll(std::vector<T*>& list) {
+    for (T* light : list) delete light;
+    list.clear();
+}
 
 // Releases the listed record that shares the pointer's block and unlists it,
 // the last element moving into its place.
@@ -41,6 +66,145 @@ void ReleaseListed(std::vector<KUTL::KelvoPointer<T>>& list, const KUTL::KelvoPo
 }
 
 }  // namespace
+
+SceneManager::SceneManager(DXDevice* device)
+    : m_root(new Scene(device)),
+      m_decalManager(new DecalManager(device)),
+      m_device(device),
+      m_debugVertices(new ModelVertex[1]) {}
+
+SceneManager::~SceneManager() {
+    // Nodes give their animation and scroll records back while they go.
+    delete m_root;
+    m_root = nullptr;
+    delete m_decalManager;
+    DeleteAll(m_directionalLights);
+    DeleteAll(m_pointLights);
+    DeleteAll(m_spotLights);
+    delete[] m_debugVertices;
+}
+
+void SceneManager::DestroyNode(iNode* node) {
+    if (node == nullptr) return;
+    if (Node* own = dynamic_cast<Node*>(node)) {
+        m_root->RemoveChild(own);
+    }
+}
+
+Node* SceneManager::CreateModelNode(const std::string& name) {
+    ResourceManager* resources = m_device != nullptr ? m_device->GetResourceManager() : nullptr;
+    if (resources == nullptr) return nullptr;
+    KUTL::KelvoPointer<Model> model = resources->GetModel(name);
+    if (model.Get() == nullptr || model->GetScene() == nullptr) return nullptr;
+    return m_root->AddCopyOf(model->GetScene());
+}
+
+bool SceneManager::MakeMeshModel(const std::string& name, KUTL::KelvoPointer<Model>* model, Node** node) {
+    ResourceManager* resources = m_device != nullptr ? m_device->GetResourceManager() : nullptr;
+    if (resources == nullptr) return false;
+    *model = resources->CreateModel(name);
+    if (model->Get() == nullptr || (*model)->GetScene() == nullptr) return false;
+    *node = (*model)->GetScene()->FindNode(name, true);
+    return *node != nullptr;
+}
+
+Node* SceneManager::CreateMeshNode(const std::string& name, const ModelVertex* vertices, int vertexCount,
+                                   const int* triangleCounts, int materialCount) {
+    if (materialCount < 0 || (materialCount > 0 && triangleCounts == nullptr)) return nullptr;
+    KUTL::KelvoPointer<Model> model;
+    Node* node = nullptr;
+    if (!MakeMeshModel(name, &model, &node)) return nullptr;
+    KUTL::KelvoPointer<Mesh> mesh(new Mesh(m_device));
+    mesh->CreateSequential(vertexCount, vertices);
+    model->AddMesh(mesh);
+    const KUTL::KelvoPointer<Material> material = m_device->GetResourceManager()->GetMaterial("__DEFAULT_MATERIAL__");
+    std::vector<KUTL::KelvoPointer<Material>> materials(static_cast<size_t>(materialCount), material);
+    mesh->SetMaterials(materialCount, materials.data(), triangleCounts);
+    node->AttachMesh(mesh);
+    return m_root->AddCopyOf(model->GetScene());
+}
+
+Node* SceneManager::CreateMeshNode(const std::string& name, const int32_t* indices, int indexCount,
+                                   const ModelVertex* vertices, int vertexCount, const std::string* textureNames,
+                                   const int* triangleCounts, int materialCount) {
+    if (materialCount < 0 || (materialCount > 0 && (triangleCounts == nullptr || textureNames == nullptr))) {
+        return nullptr;
+    }
+    KUTL::KelvoPointer<Model> model;
+    Node* node = nullptr;
+    if (!MakeMeshModel(name, &model, &node)) return nullptr;
+    ResourceManager* resources = m_device->GetResourceManager();
+    KUTL::KelvoPointer<Mesh> mesh(new Mesh(m_device));
+    mesh->CreateBuffers(indexCount, indices, vertexCount, vertices);
+    model->AddMesh(mesh);
+    std::vector<KUTL::KelvoPointer<Material>> materials(static_cast<size_t>(materialCount));
+    for (int i = 0; i < materialCount; ++i) {
+        resources->GetTexture(textureNames[i]);
+        const std::string key = "_MAT_" + textureNames[i];
+        materials[i] = resources->GetMaterial(key);
+        if (materials[i].Get() == nullptr) {
+            materials[i] = resources->CreateMaterial(key, &textureNames[i], nullptr, nullptr, nullptr, false);
+        }
+    }
+    mesh->SetMaterials(materialCount, materials.data(), triangleCounts);
+    node->AttachMesh(mesh);
+    return m_root->AddCopyOf(model->GetScene());
+}
+
+DirectionalLight* SceneManager::CreateDirectionalLight(const DirectionalLightInfo& info) {
+    m_directionalLights.push_back(new DirectionalLight(info));
+    return m_directionalLights.back();
+}
+
+PointLight* SceneManager::CreatePointLight(const PointLightInfo& info) {
+    m_pointLights.push_back(new PointLight(info));
+    return m_pointLights.back();
+}
+
+SpotLight* SceneManager::CreateSpotLight(const SpotLightInfo& info) {
+    m_spotLights.push_back(new SpotLight(info));
+    return m_spotLights.back();
+}
+
+void SceneManager::DestroyDirectionalLight(DirectionalLight* light) {
+    DestroyListed(m_directionalLights, light);
+}
+
+void SceneManager::DestroyPointLight(PointLight* light) {
+    DestroyListed(m_pointLights, light);
+}
+
+void SceneManager::DestroySpotLight(SpotLight* light) {
+    DestroyListed(m_spotLights, light);
+}
+
+void SceneManager::Update(float dt) {
+    KUTL::Performance::ProfilingTimer timer("void __cdecl KelvoGFX::SceneManager::Update(float)");
+    for (const KUTL::KelvoPointer<TextureAnimation>& pointer : m_textureAnimations) {
+        TextureAnimation* animation = pointer.Get();
+        const TextureAnimationInfo* info = animation->m_info.Get();
+        const float total =
+            info != nullptr ? static_cast<float>(info->GetFrameCount()) * info->GetFrameLength() : 0.0f;
+        animation->m_time = WrapAnimationTime(animation->m_time + dt, total);
+    }
+    for (const KUTL::KelvoPointer<TextureScroll>& pointer : m_textureScrolls) {
+        TextureScroll* scroll = pointer.Get();
+        if (scroll->m_enabled) {
+            scroll->m_offsetU -= dt * scroll->m_speedU;
+            scroll->m_offsetV -= dt * scroll->m_speedV;
+        }
+    }
+    m_root->BuildRenderLists();
+    m_opaqueList = m_root->GetOpaqueList();
+    m_transparentList = m_root->GetTransparentList();
+    ParticleUpdate(dt);
+}
+
+void SceneManager::ParticleUpdate(float dt) {
+    KUTL::Performance::ProfilingTimer timer("void __cdecl KelvoGFX::SceneManager::ParticleUpdate(float)");
+    (void)dt;
+    m_particleList.clear();
+}
 
 KUTL::KelvoPointer<TextureAnimation> SceneManager::AddTextureAnimation(
     const KUTL::KelvoPointer<TextureAnimationInfo>& info) {
