@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "graphicstest/devicefixture.h"
+#include "render/rendermanager.h"
+#include "resources/rendertarget.h"
 #include "scene/camera.h"
 
 namespace {
@@ -61,7 +68,137 @@ TEST(CameraTest, SettingsClampAndIgnoreWhatTheyMust) {
     float blue[2] = {9, 9};
     camera.GetChromaticAberration(nullptr, nullptr, blue);
     EXPECT_EQ(blue[0], -2.0f);
-    EXPECT_EQ(red[0], 9.0f);
+    camera.GetChromaticAberration(red, nullptr, nullptr);
+    EXPECT_EQ(red[0], 2.0f);
+    EXPECT_EQ(red[1], 2.0f);
+}
+
+TEST(CameraTest, OrthographicProjectionOfTheLightViews) {
+    Camera camera(nullptr, 0.5235988f, {0, 0, 640, 480});
+    camera.SetOrthographic(true);
+    camera.SetOrthographicSize(200.0f, 100.0f);
+    KMAT::Matrix4 viewToClip;
+    ASSERT_TRUE(camera.GetTransform(KelvoGFX::SPACE_VIEW, KelvoGFX::SPACE_CLIP, &viewToClip));
+    const KMAT::Matrix4 expected(1.0f / 200.0f, 0, 0, 0, 0, -1.0f / 100.0f, 0, 0, 0, 0, -0.001f, 0, 0, 0, 0, 1);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_FLOAT_EQ(viewToClip.data[i], expected.data[i]) << i;
+    }
+    // The skybox copy's far limit and a near plane move the far plane.
+    camera.SetNearPlane(2.0f);
+    camera.SetFarPlaneLimit(20000.0f);
+    EXPECT_FLOAT_EQ(camera.GetFarPlane(), 20000.0f);
+    EXPECT_EQ(camera.GetNearPlane(), 2.0f);
+}
+
+TEST(CameraTest, FrustumPlanesFaceOutwardAndCornersLieOnTheNearAndFarPlanes) {
+    Camera camera(nullptr, 0.5235988f, {0, 0, 640, 480});
+    camera.m_position = KMAT::Vector3(0, -10, 0);
+    const KMAT::Frustum frustum = camera.GetFrustum(KelvoGFX::SPACE_WORLD);
+    const float t = std::tan(0.5235988f / 2.0f);
+    const float aspect = 640.0f / 480.0f;
+    const float farPlane = camera.GetFarPlane();
+    // Looking along +y from y = -10: view x is world x, view y is world z.
+    const KMAT::Vector3 corners[8] = {
+        {t * aspect, -9, t},   {-t * aspect, -9, t},   {-t * aspect, -9, -t},   {t * aspect, -9, -t},
+        {t * aspect * farPlane, -10 + farPlane, t * farPlane},
+        {-t * aspect * farPlane, -10 + farPlane, t * farPlane},
+        {-t * aspect * farPlane, -10 + farPlane, -t * farPlane},
+        {t * aspect * farPlane, -10 + farPlane, -t * farPlane}};
+    for (int i = 0; i < 8; ++i) {
+        const float tolerance = i < 4 ? 1e-4f : 1e-3f * farPlane;  // float depth at the far plane
+        EXPECT_NEAR(frustum.corners[i].x, corners[i].x, tolerance) << i;
+        EXPECT_NEAR(frustum.corners[i].y, corners[i].y, tolerance) << i;
+        EXPECT_NEAR(frustum.corners[i].z, corners[i].z, tolerance) << i;
+    }
+    // Left, right, bottom, top, near, far: a point just beyond each plane is
+    // outside (positive) of that plane only; the origin is inside them all.
+    const KMAT::Vector3 beyond[6] = {{-2 * t * aspect * 10, 0, 0}, {2 * t * aspect * 10, 0, 0},
+                                     {0, 0, -2 * t * 10},          {0, 0, 2 * t * 10},
+                                     {0, -9.5f, 0},                {0, farPlane, 0}};
+    for (int p = 0; p < 6; ++p) {
+        EXPECT_LT(frustum.planes[p].Evaluate(KMAT::Vector3(0, 0, 0)), 0.0f) << p;
+        for (int q = 0; q < 6; ++q) {
+            if (q == p) {
+                EXPECT_GT(frustum.planes[q].Evaluate(beyond[p]), 0.0f) << p;
+            } else {
+                EXPECT_LT(frustum.planes[q].Evaluate(beyond[p]), 0.0f) << p << " against " << q;
+            }
+        }
+    }
+}
+
+using CameraTargetTest = FakeDeviceTest;
+
+TEST_F(CameraTargetTest, TheCopyKeepsTheSettingsAndTakesItsOwnTarget) {
+    ASSERT_NE(MakeDevice(), nullptr);
+    KelvoGFX::RenderManager* manager = m_device->GetRenderManager();
+    Camera camera(m_device, 0.7f, {10, 20, 320, 240});
+    ASSERT_TRUE(camera.IsTargetMade());
+    ASSERT_NE(camera.GetRenderTarget().Get(), nullptr);
+    EXPECT_EQ(camera.GetRenderTarget()->GetWidth(), 320);
+    EXPECT_EQ(camera.GetRenderTarget()->GetHeight(), 240);
+    camera.m_position = KMAT::Vector3(0, -10, 0);
+    camera.SetLayerMask(4);
+    camera.SetFogDensity(0.25f);
+    camera.SetColorMap(1, "b.png");
+    camera.SetSkyboxMask(128);
+    camera.SetOrthographic(true);
+    camera.UpdateTransformCache(true);
+    camera.StorePreviousTransforms();
+
+    Camera copy(camera);
+    EXPECT_EQ(copy.m_position, KMAT::Vector3(0, 0, 0));
+    EXPECT_EQ(copy.m_target, KMAT::Vector3(0, 0, 0));
+    EXPECT_EQ(copy.m_up, KMAT::Vector4(0, 0, 0, 0));
+    EXPECT_EQ(copy.GetLayerMask(), -1);
+    EXPECT_EQ(copy.GetFieldOfView(), 0.7f);
+    EXPECT_EQ(copy.GetViewport(), (KelvoGFX::Viewport{10, 20, 320, 240}));
+    EXPECT_EQ(copy.GetFogDensity(), 0.25f);
+    EXPECT_EQ(copy.GetColorMap(1), "b.png");
+    EXPECT_EQ(copy.GetSkyboxMask(), 128);
+    EXPECT_TRUE(copy.IsOrthographic());
+    // The transform block is the original's, cache included.
+    KMAT::Matrix4 mine;
+    KMAT::Matrix4 theirs;
+    ASSERT_TRUE(camera.GetTransform(KelvoGFX::SPACE_WORLD, KelvoGFX::SPACE_VIEW, &mine, true));
+    ASSERT_TRUE(copy.GetTransform(KelvoGFX::SPACE_WORLD, KelvoGFX::SPACE_VIEW, &theirs, true));
+    EXPECT_TRUE(std::equal(std::begin(mine.data), std::end(mine.data), theirs.data));
+    ASSERT_TRUE(copy.GetTransform(KelvoGFX::SPACE_WORLD, KelvoGFX::SPACE_VIEW, &theirs));
+    EXPECT_TRUE(std::equal(std::begin(mine.data), std::end(mine.data), theirs.data));
+
+    ASSERT_TRUE(copy.IsTargetMade());
+    EXPECT_NE(copy.GetRenderTarget().Get(), camera.GetRenderTarget().Get());
+    EXPECT_EQ(copy.GetRenderTarget()->GetWidth(), 320);
+    EXPECT_EQ(manager->GetUsedTargets().size(), 2u);
+}
+
+TEST_F(CameraTargetTest, AViewportChangeTakesANewTargetAtUpdateRenderTarget) {
+    ASSERT_NE(MakeDevice(), nullptr);
+    KelvoGFX::RenderManager* manager = m_device->GetRenderManager();
+    KUTL::KelvoPointer<KelvoGFX::RenderTarget> first;
+    {
+        Camera camera(m_device, 0.5f, {0, 0, 320, 240});
+        first = camera.GetRenderTarget();
+        camera.UpdateRenderTarget();
+        EXPECT_EQ(camera.GetRenderTarget().Get(), first.Get()) << "an unchanged viewport keeps its target";
+
+        camera.SetViewport({0, 0, 640, 480});
+        EXPECT_EQ(camera.GetRenderTarget().Get(), first.Get()) << "nothing changes before the update";
+        camera.UpdateRenderTarget();
+        ASSERT_NE(camera.GetRenderTarget().Get(), nullptr);
+        EXPECT_EQ(camera.GetRenderTarget()->GetWidth(), 640);
+        EXPECT_EQ(camera.GetRenderTargetViewport(), (KelvoGFX::Viewport{0, 0, 640, 480}));
+        ASSERT_EQ(manager->GetFreeTargets().size(), 1u);
+        EXPECT_EQ(manager->GetFreeTargets()[0].Get(), first.Get()) << "the old target went back to the pool";
+    }
+    // The destructor gives the target back.
+    EXPECT_EQ(manager->GetFreeTargets().size(), 2u);
+    EXPECT_TRUE(manager->GetUsedTargets().empty());
+
+    // Without a size there is no target.
+    Camera empty(m_device, 0.5f, {0, 0, 0, 0});
+    EXPECT_FALSE(empty.IsTargetMade());
+    EXPECT_EQ(empty.GetRenderTarget().Get(), nullptr);
 }
 
 }  // namespace

@@ -44,7 +44,12 @@ void Decal::Prepare(Camera& camera, RenderState& state, DXDevice* device) {
         m_diffuseTexture.Get() == nullptr || m_emissiveTexture.Get() == nullptr) {
         SetUp(m_info, device);
     }
-    (void)state;  // STAGES-PENDING
+    if (m_info.diffuseOpacity > kVisibleOpacity) {
+        state.textures[1] = m_diffuseTexture;
+    }
+    if (m_info.emissiveOpacity > kVisibleOpacity) {
+        state.textures[2] = m_emissiveTexture;
+    }
     IDirect3DDevice9* d3d = device != nullptr ? device->GetD3DDevice() : nullptr;
     if (d3d == nullptr) {
         return;
