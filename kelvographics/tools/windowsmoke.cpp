@@ -1,9 +1,12 @@
 // Opens the game's 640 x 480 window, creates the graphics device on it and
-// runs the device's frame (RenderScene, then Present) until it exits. Over
-// the device's cleared frame it draws "Textures\WindowSmoke.png" of the
-// resource tree (a red top-left quarter on blue, so a screenshot shows
-// whether the picture is upright) with Shaders\Default.vsh / .psh through a
-// RenderState, texel for texel. Editing the file while it runs reloads it.
+// runs the device's frame (RenderScene, then Present) until it exits. The
+// frame has two cameras: a small one that the full-window one made after it
+// covers, so the render manager skips the first with its warning every frame
+// and draws the second. Over the device's frame it draws
+// "Textures\WindowSmoke.png" of the resource tree (a red top-left quarter on
+// blue, so a screenshot shows whether the picture is upright) with
+// Shaders\Default.vsh / .psh through a RenderState, texel for texel. Editing
+// the file while it runs reloads it. At exit it prints the frame statistics.
 //
 //   kelvo_window_smoke [--frames N] [--seconds S]
 //
@@ -26,6 +29,7 @@
 #include "resources/resourcemanager.h"
 #include "resources/texture.h"
 #include "resources/vertexshader.h"
+#include "scene/camera.h"
 #include "window/kelvowindow.h"
 
 namespace {
@@ -87,6 +91,20 @@ private:
     IDirect3DVertexDeclaration9* m_declaration = nullptr;
 };
 
+// The device's counters and the average phase and present times, with their
+// share of the frame time.
+void PrintStatistics(const KelvoGFX::FrameStatistics& statistics) {
+    std::printf("Frames rendered: %d\n", statistics.frames);
+    std::printf("Peak draw calls: %d\n", statistics.peakDrawCalls);
+    std::printf("Last frame time: %.6f s\n", statistics.frameTime);
+    const char* names[4] = {"Phase 1", "Phase 2", "Phase 3", "Present"};
+    const float frames = statistics.frames > 0 ? static_cast<float>(statistics.frames) : 1.0f;
+    for (int i = 0; i < 4; ++i) {
+        std::printf("%s: %.6f s average, %.1f%% of the frame\n", names[i], statistics.sums[2 * i] / frames,
+                    100.0f * statistics.sums[2 * i + 1] / frames);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,6 +137,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "The graphics device could not be made.\n");
         delete window;
         return 1;
+    }
+
+    // The inset first: the full view made after it covers it.
+    KUTL::KelvoPointer<KelvoGFX::iCamera> inset = device->CreateCamera({0, 0, 320, 240});
+    KUTL::KelvoPointer<KelvoGFX::iCamera> full = device->CreateCamera({0, 0, 640, 480});
+    for (KelvoGFX::iCamera* camera : {inset.Get(), full.Get()}) {
+        auto* own = static_cast<KelvoGFX::Camera*>(camera);
+        own->m_position = KMAT::Vector3(0.0f, -10.0f, 2.0f);
+        own->m_target = KMAT::Vector3(0.0f, 0.0f, 0.0f);
     }
 
     auto marks = std::make_unique<Marks>(device);
@@ -162,6 +189,9 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("Frames presented: %d\n", presented);
+    PrintStatistics(*device->GetFrameStatistics());
+    device->DestroyCamera(full);
+    device->DestroyCamera(inset);
     marks.reset();
     delete device;
     delete window;
