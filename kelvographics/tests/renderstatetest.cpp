@@ -31,6 +31,12 @@ protected:
         m_resources = m_device->GetResourceManager();
         m_backBuffer = m_resources->GetBackBuffer();
     }
+    // The back buffer goes before the device: the render manager's is the
+    // cached one, so the device's shutdown does not empty this one.
+    void TearDown() override {
+        m_backBuffer = KelvoPointer<KelvoGFX::RenderTarget>();
+        FakeDeviceTest::TearDown();
+    }
     // A default state drawing into the back buffer.
     RenderState Default() const {
         RenderState state;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graphicstest/devicefixture.h"
+#include "render/rendermanager.h"
 #include "resources/backbuffer.h"
 #include "resources/cubemap.h"
 #include "resources/rendertarget.h"
@@ -73,10 +74,13 @@ TEST_F(TextureTest, TheBackBufferIsTargetZeroAndCannotBeSampled) {
     EXPECT_TRUE(m_fake.log.empty());
     EXPECT_FALSE(backBuffer->Reload());
 
-    // Every call makes a new one; only the first is cached.
+    // Every call makes a new one; only the first, the render manager's, is
+    // cached.
     KelvoPointer<KelvoGFX::BackBuffer> second = m_resources->GetBackBuffer();
     EXPECT_NE(second.Get(), backBuffer.Get());
-    EXPECT_EQ(m_resources->Find<KelvoGFX::BackBuffer>("__back_buffer__"), backBuffer);
+    EXPECT_NE(m_resources->Find<KelvoGFX::BackBuffer>("__back_buffer__"), backBuffer);
+    EXPECT_EQ(m_resources->Find<KelvoGFX::BackBuffer>("__back_buffer__"),
+              m_device->GetRenderManager()->GetBackBuffer());
 }
 
 TEST_F(TextureTest, CubeMapFacesAreNamedTargetsOfTheEdgeLength) {
