@@ -10,6 +10,7 @@
 #include "resources/rendertarget.h"
 #include "resources/resourcemanager.h"
 #include "scene/camera.h"
+#include "scene/scenemanager.h"
 
 namespace {
 
@@ -218,7 +219,12 @@ TEST_F(RenderManagerTest, AnUndrawableCameraSkipsOnlyItselfAndTheNextFrameRuns) 
     KelvoPointer<KelvoGFX::iCamera> empty = MakeCamera({700, 0, 0, 0});
     KelvoPointer<KelvoGFX::iCamera> next = MakeCamera({0, 0, 640, 480});
     for (int frame = 0; frame < 2; ++frame) {
+        m_device->DrawSphere(KMAT::Matrix4(), KelvoGFX::Color(), 1);
+        m_device->LineTo(1, 2, 3, 1);
         Frame result = RenderFrame();
+        // The frame was drawn: its debug entities go with its vertices.
+        EXPECT_TRUE(m_device->GetSceneManager()->GetDebugEntities().empty()) << frame;
+        EXPECT_EQ(m_device->GetSceneManager()->GetDebugVertexCount(), 0);
         EXPECT_EQ(result.result, KelvoGFX::GR_INVALID_ARGUMENT);
         EXPECT_EQ(Drawn(result.events), (std::vector<std::string>{"Camera1"})) << frame;
         EXPECT_EQ(m_fake.Count("EndScene"), frame + 1) << "the scene is ended so the next one can begin";

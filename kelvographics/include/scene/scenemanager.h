@@ -115,7 +115,8 @@ public:
     const ModelVertex* GetDebugVertices() const { return m_debugVertices; }
     int GetDebugVertexCount() const { return m_debugVertexCount; }
     int GetDebugVertexCapacity() const { return m_debugVertexCapacity; }
-    // The entities go after a successful frame, the vertices at its end.
+    // The entities go after a frame that was drawn (0 or -6), the vertices
+    // at the end of every frame that began.
     void DestroyDebugEntities() { m_debugEntities.clear(); }
     void ClearDebugVertices() { m_debugVertexCount = 0; }
 

@@ -79,6 +79,11 @@ GRESULT DXDevice::RenderScene(float dt) {
     GRESULT result = m_renderManager->Render(dt);
     if (result < 0) {
         ReportFailure(result);
+        // A -6 frame was drawn without the cameras that could not be: its
+        // debug vertices are gone, so its entities go with them.
+        if (result == GR_INVALID_ARGUMENT) {
+            m_sceneManager->DestroyDebugEntities();
+        }
         return result;
     }
     m_sceneManager->DestroyDebugEntities();

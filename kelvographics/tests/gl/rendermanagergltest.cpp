@@ -11,6 +11,7 @@
 #include "resources/pixelshader.h"
 #include "resources/rendertarget.h"
 #include "scene/camera.h"
+#include "scene/decal.h"
 
 namespace {
 
@@ -84,6 +85,21 @@ TEST_F(RenderManagerGLTest, CamerasDrawWithPooledTargetsAcrossAResetAndAnEmptyCa
     EXPECT_NE(manager->GetShadowMap()->GetD3DTexture(), nullptr);
     ASSERT_EQ(manager->GetRenderers().size(), 2u);
     EXPECT_NE(manager->GetRenderers()[1]->GetColorTarget()->GetD3DTexture(), nullptr);
+}
+
+// A decal without names shows the placeholder image of the resource folder.
+TEST_F(RenderManagerGLTest, ThePlaceholderDecalImageLoads) {
+    ASSERT_TRUE(graphicstest::CopySourceResource(m_temp / "Resources", "__DIFFUSE__.png"));
+    testsupport::CaptureStdout out;
+    auto* decal = static_cast<KelvoGFX::Decal*>(m_device->CreateDecal(KelvoGFX::DecalInfo()));
+    ASSERT_NE(decal, nullptr);
+    KelvoGFX::Texture* diffuse = decal->GetDiffuseTexture().Get();
+    ASSERT_NE(diffuse, nullptr);
+    EXPECT_EQ(out.Text(), "") << "no fall-back warning";
+    EXPECT_FALSE(diffuse->IsDefaultTexture());
+    EXPECT_NE(diffuse->GetD3DTexture(), nullptr);
+    EXPECT_EQ(diffuse->GetWidth(), 8);
+    m_device->DestroyDecal(decal);
 }
 
 }  // namespace
