@@ -358,6 +358,7 @@ TEST_F(DeviceLossTest, RenderManagerNamesEveryCameraEvent) {
     KUTL::KelvoPointer<KelvoGFX::iCamera> b = m_device->CreateCamera({0, 0, 640, 480});
     b->SetEnabled(false);
     KUTL::KelvoPointer<KelvoGFX::iCamera> c = m_device->CreateCamera({0, 0, 640, 480});
+    m_fake.ClearCalls();
     testsupport::CaptureStdout out;
     EXPECT_EQ(m_device->RenderScene(0.016f), KelvoGFX::GR_OK);
     // The small camera lies inside the later full one; the disabled one hides nothing.
@@ -365,6 +366,13 @@ TEST_F(DeviceLossTest, RenderManagerNamesEveryCameraEvent) {
               "WARNING: Skipping viewport because it is covered by another! Don't forget to call "
               "SetEnabled(false)\n");
     EXPECT_TRUE(m_device->GetGpuEventNames().empty());
+    // The drawn camera's renderer is made in its first frame, with its depth
+    // surface.
+    const std::vector<std::string> expected = {"TestCooperativeLevel", "BeginScene",
+                                               "Clear 1 " + std::to_string(0xFF000000u),
+                                               "CreateDepthStencilSurface 640x480 " + std::to_string(D3DFMT_D24S8),
+                                               "EndScene"};
+    EXPECT_EQ(m_fake.calls, expected);
 }
 
 }  // namespace
