@@ -75,10 +75,10 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
     std::istringstream lines(text);
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
-        std::istringstream in(line);
+        std::istringstream in(line.substr(0, line.find('#')));
         std::vector<std::string> w;
         for (std::string word; in >> word;) w.push_back(word);
-        if (w.empty() || w[0][0] == '#') continue;
+        if (w.empty()) continue;
         auto fail = [&](const std::string& why) {
             if (error) *error = name + ":" + std::to_string(number) + ": " + why + " (\"" + line + "\")";
             return false;

@@ -64,7 +64,7 @@ TEST_F(ScriptedInputTest, AScriptPlaysOneFrameAtATime) {
                              "2 key down 0x41\n"
                              "4 key up 65\n"
                              "3 pad 0 connect\n"
-                             "5 pad 0 down a\n"
+                             "5 pad 0 down a  # the A button\n"
                              "5 pad 0 trigger right 200\n"
                              "\n"
                              "6 focus off\n",

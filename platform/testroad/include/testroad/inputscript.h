@@ -2,8 +2,8 @@
 // An input script: a text file of frame-numbered events that feeds the
 // scripted source (testroad/scriptedinput.h) one engine update at a time.
 //
-// One event per line, "<frame> <event>"; blank lines and lines whose first
-// non-blank character is '#' are skipped. Frames count engine updates from 1
+// One event per line, "<frame> <event>"; '#' starts a comment that runs to the
+// end of the line, and blank lines are skipped. Frames count engine updates from 1
 // to 100000000: the events of frame N are applied, in the order written, just
 // before the N-th update (lines need not be in frame order). Numbers are
 // decimal, or hexadecimal after "0x".

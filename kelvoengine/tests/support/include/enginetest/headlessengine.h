@@ -53,6 +53,9 @@ struct HeadlessOptions {
     // With a device: this window (the caller's, e.g. a game window) instead
     // of a headless handle of the fixture's own.
     HWND window = nullptr;
+    // Input from the scripted source; off, the devices (a program on a
+    // window, whose test road scripts input when asked).
+    bool scriptedInput = true;
 };
 
 class HeadlessEngine {
@@ -67,7 +70,7 @@ public:
             }
         }
         // A test that drives the scripted source on a window of its own keeps it.
-        m_ownsInput = !Platform::ScriptedInput::IsRunning();
+        m_ownsInput = options.scriptedInput && !Platform::ScriptedInput::IsRunning();
         if (m_ownsInput) Platform::ScriptedInput::Start(m_window);
         m_engine = new KENG::Engine();
         KENG::g_engine = m_engine;

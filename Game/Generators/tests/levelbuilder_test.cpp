@@ -1,0 +1,52 @@
+// The level the content build writes for the sandbox, read back by the
+// headless level run.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "testsupport/capture.h"
+#include "testsupport/tempdir.h"
+#include "tools/levelrun.h"
+
+namespace {
+
+const std::filesystem::path kLevels = KELVO_SANDBOX_LEVELS;
+
+// Standard error without the audio library's notices about sound content
+// that the content build does not make yet (the project and its banks).
+std::string WithoutSoundNotices(const std::string& text) {
+    std::istringstream lines(text);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("Audio project ", 0) != 0) kept += line + "\n";
+    return kept;
+}
+
+TEST(LevelBuilder, SandboxDemoLoadsCleanlyAndSavesUnchanged) {
+    ASSERT_TRUE(std::filesystem::exists(kLevels / "SandboxDemo" / "SandboxDemo.xml")) << "built by content";
+
+    testsupport::TempDir out;
+    levelrun::Options options;
+    options.levelDirectory = kLevels.string();
+    options.level = "SandboxDemo";
+    options.frames = 10;
+    options.saveAs = "SandboxDemo";
+    options.outputDirectory = out.Str();
+    testsupport::CaptureFd printed(1);
+    testsupport::CaptureFd errors(2);
+    EXPECT_EQ(levelrun::Run(options), 0);
+    const std::string text = printed.Text();
+    EXPECT_NE(text.find("Loaded level 'SandboxDemo': game mode GameMode, 4 entities."), std::string::npos) << text;
+    // Standard error holds the engine's shutdown progress and nothing else.
+    const std::string shutdown = WithoutSoundNotices(errors.Text());
+    EXPECT_EQ(shutdown.rfind("Engine Shutdown Commencing!\n", 0), 0u) << shutdown;
+    EXPECT_EQ(shutdown.find("Error"), std::string::npos) << shutdown;
+    EXPECT_EQ(shutdown.find("Warning"), std::string::npos) << shutdown;
+    EXPECT_EQ(testsupport::TempDir::Read(out / "SandboxDemo/SandboxDemo.xml"),
+              testsupport::TempDir::Read(kLevels / "SandboxDemo" / "SandboxDemo.xml"));
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+// Sandbox: the engine on the game window with its real systems, running one
+// level from a level folder until Escape, the window's close or the test
+// road's frame limit (testroad/testroad.h).
+//
+//   Sandbox [-d <level folder>] [-l <level>] [-p]
+//
+// The level folder defaults to the one the content build writes
+// ("SandboxDemo"); -p prints each newly pressed key's virtual-key code and
+// each pad connection, disconnection and button press, one line per event.
+// The program runs from a working folder whose "..\..\Resources\" holds the
+// resources (Game\Bin below the tree).
+
+#include <getopt.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "enginetest/headlessengine.h"
+#include "framework/gamemode.h"
+#include "sandbox/inputprinter.h"
+#include "systems/inputsystem.h"
+#include "testroad/testroad.h"
+#include "window/kelvowindow.h"
+#include "window/windowhandle.h"
+#include "window/winuser.h"
+
+namespace {
+
+struct Options {
+    std::string levelDirectory = KELVO_SANDBOX_LEVELS;
+    std::string level = "SandboxDemo";
+    bool printInput = false;
+};
+
+const char kUsage[] =
+    "Usage: Sandbox [-d <level folder>] [-l <level>] [-p]\n"
+    "  -d, --level-directory  folder holding one folder per level (default: the generated levels)\n"
+    "  -l, --load-level       the level to run (default SandboxDemo)\n"
+    "  -p, --print-input      print newly pressed keys and pad events\n";
+
+// 0 to run, else the exit status (usage printed).
+int Parse(int argc, char** argv, Options& options) {
+    static const option longOptions[] = {
+        {"level-directory", required_argument, nullptr, 'd'},
+        {"load-level", required_argument, nullptr, 'l'},
+        {"print-input", no_argument, nullptr, 'p'},
+        {"help", no_argument, nullptr, 'h'},
+        {nullptr, 0, nullptr, 0},
+    };
+    opterr = 0;
+    for (int c; (c = getopt_long(argc, argv, ":d:l:ph", longOptions, nullptr)) != -1;) {
+        switch (c) {
+            case 'd': options.levelDirectory = optarg; break;
+            case 'l': options.level = optarg; break;
+            case 'p': options.printInput = true; break;
+            case 'h': std::fputs(kUsage, stdout); return -1;
+            default:
+                std::fprintf(stderr, "Error: %s '%s'.\n", c == ':' ? "a value is missing after" : "unknown option",
+                             argv[optind - 1]);
+                std::fputs(kUsage, stderr);
+                return 2;
+        }
+    }
+    if (optind < argc) {
+        std::fprintf(stderr, "Error: unexpected argument '%s'.\n", argv[optind]);
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (const int status = Parse(argc, argv, options)) return status < 0 ? 0 : status;
+
+    static int instance = 0;
+    KelvoGFX::KelvoWindow::SetApplicationInstance(&instance);
+    KelvoGFX::KelvoWindow::Create(false, 1280, 720);
+    KelvoGFX::KelvoWindow* window = KelvoGFX::KelvoWindow::Get();
+    if (!window || !window->GetHandle()) {
+        std::fprintf(stderr, "Error: the game window could not be made.\n");
+        delete window;
+        return 1;
+    }
+    HWND handle = window->GetHandle();
+
+    Platform::TestRoad road;
+    std::string error;
+    if (!road.Start(handle, &error)) {
+        std::fprintf(stderr, "Error: %s.\n", error.c_str());
+        delete window;
+        return 2;
+    }
+
+    enginetest::HeadlessOptions setup;
+    setup.device = enginetest::Device::Real;
+    setup.window = handle;
+    setup.scriptedInput = false;  // the devices, or the test road's script
+    setup.beforeGame = [&options](KENG::Engine& engine) {
+        engine.m_launchOptions.levelDirectory = options.levelDirectory;
+    };
+    setup.firstLevel = options.level;
+    auto fixture = std::make_unique<enginetest::HeadlessEngine>(setup);
+    KENG::Engine& engine = **fixture;
+    if (!engine.GetGame().Get()) {
+        std::fprintf(stderr, "Error: the game could not be created.\n");
+        return 1;
+    }
+    if (!fixture->GetDevice()) {
+        std::fprintf(stderr, "Error: the graphics device could not be made.\n");
+        return 1;
+    }
+    KENG::Input& input = *engine.GetSystem<KENG::Input>();
+    std::unique_ptr<sandbox::InputPrinter> printer;
+    if (options.printInput) printer = std::make_unique<sandbox::InputPrinter>(input);
+
+    bool focusAsked = false;
+    long updates = 0;
+    int status = 0;
+    auto previous = std::chrono::steady_clock::now();
+    for (bool quit = false; !quit;) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                quit = true;
+                break;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        if (quit) break;
+        // With no window manager nobody gives the shown window the focus.
+        if (!focusAsked && IsWindow(handle)) focusAsked = Platform::TakeInputFocus(handle) || true;
+
+        const auto now = std::chrono::steady_clock::now();
+        const float clockStep = std::chrono::duration<float>(now - previous).count();
+        previous = now;
+        engine.Update(road.BeforeUpdate(clockStep));
+        ++updates;
+        if (updates == 1) {
+            KENG::Game* game = engine.GetGame().Get();
+            if (game->m_currentLevel != options.level) {
+                std::fprintf(stderr, "Error: there is no level '%s' in '%s'.\n", options.level.c_str(),
+                             options.levelDirectory.c_str());
+                status = 1;
+                break;
+            }
+            KENG::GameMode* mode = game->GetGameMode().Get();
+            std::printf("Loaded level '%s': game mode %s, %u entities.\n", options.level.c_str(),
+                        mode ? mode->GetMeta()->GetName().c_str() : "(none)",
+                        static_cast<unsigned>(engine.m_entityMap.size()));
+        }
+        if (printer)
+            for (const std::string& line : printer->TakeLines(updates)) std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+        if (input.IsTriggered(VK_ESCAPE)) PostQuitMessage(0);
+        road.AfterUpdate();
+    }
+    std::printf("Ran %ld updates.\n", updates);
+    std::fflush(stdout);
+    printer.reset();
+    fixture.reset();  // the Graphics system deletes the game window
+    road.Stop();
+    return status;
+}

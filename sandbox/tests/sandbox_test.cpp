@@ -1,0 +1,118 @@
+// The test road, one script for both: the engine fixture stepped with it, and
+// the sandbox run headless (SDL's offscreen window) with the frame limit, the
+// fixed step and the script, twice.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "enginetest/headlessengine.h"
+#include "sandbox/inputprinter.h"
+#include "systems/inputsystem.h"
+#include "testsupport/capture.h"
+#include "testsupport/tempdir.h"
+#include "win32/keyboard.h"
+#include "window/winuser.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const char kScript[] =
+    "# a key held from frame 2 to 4, a pad with A from frame 3 and 5, the focus gone at 6\n"
+    "2 key down 0x41\n"
+    "4 key up 0x41\n"
+    "3 pad 0 connect\n"
+    "5 pad 0 down a\n"
+    "6 focus off\n";
+
+struct SandboxRun {
+    int status = -1;
+    Lines input;     // the "frame" lines
+    std::string all;
+};
+
+// The sandbox under the test road's variables, from its working folder.
+SandboxRun RunSandbox(const std::string& script, const std::string& limit) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    setenv("KELVO_FRAME_LIMIT", limit.c_str(), 1);
+    setenv("KELVO_FIXED_STEP", "0.0166667", 1);
+    setenv("KELVO_INPUT_SCRIPT", script.c_str(), 1);
+    setenv("LSAN_OPTIONS", "suppressions=" KELVO_LSAN_SUPPRESSIONS ":print_suppressions=0", 1);
+    const std::string command = "cd '" KELVO_SANDBOX_DIR "' && '" KELVO_SANDBOX_PROGRAM "' -p 2>&1";
+    SandboxRun run;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.all.append(buffer, n);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::istringstream lines(run.all);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("frame ", 0) == 0) run.input.push_back(line);
+    for (const char* name : {"KELVO_FRAME_LIMIT", "KELVO_FIXED_STEP", "KELVO_INPUT_SCRIPT"}) unsetenv(name);
+    return run;
+}
+
+TEST(TestRoad, OneScriptGivesTheSameInputInTheFixtureAndInTheSandbox) {
+    Lines expected;
+    {
+        testsupport::CaptureStdout quiet;
+        enginetest::HeadlessOptions options;
+        options.device = enginetest::Device::Recording;
+        enginetest::HeadlessEngine engine(options);
+        std::string error;
+        ASSERT_TRUE(engine.LoadScript(kScript, &error)) << error;
+        KENG::Input& input = *engine->GetSystem<KENG::Input>();
+        sandbox::InputPrinter printer(input);
+        struct State {
+            bool keyDown;
+            bool padA;
+            bool focused;
+        };
+        const State states[] = {{false, false, true}, {true, false, true},  {true, false, true},
+                                {false, false, true}, {false, true, true},  {false, false, false}};
+        for (long frame = 1; frame <= 120; ++frame) {
+            engine.Step(0.0166667f);
+            for (const std::string& line : printer.TakeLines(frame)) expected.push_back(line);
+            if (frame > 6) continue;
+            const State& s = states[frame - 1];
+            EXPECT_EQ(input.IsDown('A'), s.keyDown) << frame;
+            EXPECT_EQ((input.m_xinputStateArray[0].Gamepad.wButtons & XINPUT_GAMEPAD_A) != 0, s.padA) << frame;
+            EXPECT_EQ(input.HasFocus(), s.focused) << frame;
+            EXPECT_EQ(GetForegroundWindow() != nullptr, s.focused) << frame;
+            EXPECT_EQ(GetFocus() != nullptr, s.focused) << frame;
+        }
+    }
+    EXPECT_EQ(expected, (Lines{"frame 1: pad 0 disconnected", "frame 1: pad 1 disconnected",
+                               "frame 1: pad 2 disconnected", "frame 1: pad 3 disconnected", "frame 2: key 0x41",
+                               "frame 3: pad 0 connected", "frame 5: pad 0 button 0x1000"}));
+
+    testsupport::TempDir temp;
+    temp.Write("road.txt", kScript);
+    const SandboxRun first = RunSandbox(temp.Str() + "/road.txt", "120");
+    ASSERT_EQ(first.status, 0) << first.all;
+    EXPECT_NE(first.all.find("Loaded level 'SandboxDemo'"), std::string::npos) << first.all;
+    EXPECT_NE(first.all.find("Ran 120 updates.\n"), std::string::npos) << first.all;
+    EXPECT_EQ(first.input, expected) << first.all;
+    const SandboxRun second = RunSandbox(temp.Str() + "/road.txt", "120");
+    EXPECT_EQ(second.status, 0);
+    EXPECT_EQ(second.input, first.input);
+}
+
+TEST(TestRoad, TheSandboxRefusesAScriptLineThatDoesNotParse) {
+    testsupport::TempDir temp;
+    temp.Write("bad.txt", "2 key down 0x41\n3 key down 300\n");
+    const SandboxRun run = RunSandbox(temp.Str() + "/bad.txt", "10");
+    EXPECT_EQ(run.status, 2) << run.all;
+    EXPECT_NE(run.all.find("bad.txt:2: the key is not a virtual-key code from 0 to 255"), std::string::npos)
+        << run.all;
+    EXPECT_TRUE(run.input.empty());
+}
+
+}  // namespace

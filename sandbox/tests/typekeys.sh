@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The sandbox on its own X server with its input printing: keys typed with
+# xdotool reach it as their virtual-key codes, Escape ends it, and a
+# screenshot shows its window. Run from the sandbox's working folder.
+# Usage: typekeys.sh SANDBOX SCREENSHOT.png
+set -euo pipefail
+program=$1 shot=$2
+root=$(cd "$(dirname "$0")/../.." && pwd)
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+
+# The window is black (the device's cleared frame) on a black screen.
+KELVO_FRAME_LIMIT=100000 bash "$root/scripts/window-screenshot.sh" \
+  --xdotool 3 'type --delay 100 ab1' \
+  --shot 4 "${shot%.png}-typed.png" \
+  --xdotool 5 'key Escape' \
+  "$shot" "#000000=1310720" "$program" --print-input >"$log"
+
+status=0
+for code in 0x41 0x42 0x31 0x1B; do
+  grep -q "key $code\$" "$log" || { echo "the sandbox did not print key $code" >&2; status=1; }
+done
+grep -q '^Ran [0-9]* updates\.$' "$log" || { echo "the sandbox did not end" >&2; status=1; }
+if grep -q '^Ran 100000 updates\.$' "$log"; then echo "Escape did not end the sandbox" >&2; status=1; fi
+[ $status = 0 ] || cat "$log" >&2
+exit $status
