@@ -4,9 +4,13 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+
 #include "fmod/fmod_event.h"
 #include "fmodtest/fixtures.h"
+#include "soundbanks.h"
 #include "testsupport/capture.h"
+#include "testsupport/tempdir.h"
 
 namespace {
 
@@ -49,16 +53,21 @@ const Expected kEvents[] = {
     {"sfx_ship/sfx_ship_shape", true, false, {}},
 };
 
-TEST(ShippedProject, DefinesEveryEventTheGamePlays) {
-    fmodtest::ScopedOutput output(FMODLayer::Output::None);
+// The project beside the banks the generator writes, as the converter copies
+// them, loaded on the loopback device (so every bank is also handed to OpenAL).
+TEST(ShippedProject, DefinesEveryEventTheGamePlaysAndLoadsWithoutAComplaint) {
+    testsupport::TempDir folder;
+    std::string error;
+    ASSERT_TRUE(soundbanks::WriteAll(folder.Str(), &error)) << error;
+    std::filesystem::copy_file(KELVO_SOUND_PROJECT, folder / "SUNDREL_AUDIO.fev");
+    fmodtest::ScopedOutput output(FMODLayer::Output::Loopback);
     FMOD::EventSystem* system = nullptr;
     ASSERT_EQ(FMOD_EventSystem_Create(&system), FMOD_OK);
     ASSERT_EQ(system->init(100, FMOD_INIT_3D_RIGHTHANDED, nullptr, 0), FMOD_OK);
     FMOD::EventProject* project = nullptr;
     testsupport::CaptureStderr capture;
-    ASSERT_EQ(system->load(KELVO_SOUND_PROJECT, &project), FMOD_OK);
-    const std::string errors = capture.Text();
-    EXPECT_EQ(errors.find("refused"), std::string::npos) << errors;
+    ASSERT_EQ(system->load((folder / "SUNDREL_AUDIO.fev").c_str(), &project), FMOD_OK);
+    EXPECT_EQ(capture.Text(), "");
 
     std::map<std::string, FMODLayer::EventInfo> events;
     for (const FMODLayer::EventInfo& info : FMODLayer::ListEvents(system)) events[info.name] = info;
