@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "components/emitter.h"
+#include "components/listener.h"
 #include "components/transform.h"
 #include "enginetest/headlessengine.h"
 #include "enginetest/levelwriter.h"
@@ -23,6 +25,8 @@ namespace {
 struct EntityRow {
     const char* name;
     KMAT::Vector3 position;
+    const char* sound = nullptr;  // an Emitter keeping this event playing
+    bool listener = false;        // a Listener: the ear of the 3D sound
 };
 
 struct LevelRow {
@@ -31,7 +35,8 @@ struct LevelRow {
     std::vector<EntityRow> entities;
 };
 
-// The sandbox's own level: a plain game mode and a few entities.
+// The sandbox's own level: a plain game mode, a few entities, a sound source
+// ahead of the view and the view's listener.
 const LevelRow kLevels[] = {
     {"SandboxDemo",
      {"GameMode"},
@@ -40,13 +45,19 @@ const LevelRow kLevels[] = {
          {"Marker1", KMAT::Vector3(10.0f, 0.0f, 0.0f)},
          {"Marker2", KMAT::Vector3(0.0f, 10.0f, 0.0f)},
          {"Marker3", KMAT::Vector3(0.0f, 0.0f, 10.0f)},
+         {"Speaker", KMAT::Vector3(0.0f, 300.0f, 0.0f), "sfx_ship_engine/sfx_ship_engine"},
+         {"View", KMAT::Vector3(0.0f, 0.0f, 0.0f), nullptr, true},
      }},
 };
 
 bool Build(const LevelRow& level, const std::string& folder) {
     enginetest::HeadlessEngine engine;
-    for (const EntityRow& row : level.entities)
-        engine->CreateEntity(row.name)->GetTransform()->SetTranslation(row.position);
+    for (const EntityRow& row : level.entities) {
+        KUTL::KelvoPointer<KENG::Entity> entity = engine->CreateEntity(row.name);
+        entity->GetTransform()->SetTranslation(row.position);
+        if (row.sound) entity->AddComponent<KENG::Emitter>()->m_soundName = row.sound;
+        if (row.listener) entity->AddComponent<KENG::Listener>();
+    }
     KENG::LevelData data;
     return enginetest::WriteLevel(*engine, folder, level.name, level.gameModes, data);
 }

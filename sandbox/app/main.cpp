@@ -3,10 +3,13 @@
 // road's frame limit (testroad/testroad.h).
 //
 //   Sandbox [-d <level folder>] [-l <level>] [-p]
+//   Sandbox -s <event>|all [-w <file.wav>]
 //
 // The level folder defaults to the one the content build writes
 // ("SandboxDemo"); -p prints each newly pressed key's virtual-key code and
 // each pad connection, disconnection and button press, one line per event.
+// -s plays one event of the sound project, or every event in turn, on the
+// sound device, or with -w renders them into a WAV file; no window opens.
 // The program runs from a working folder whose "..\..\Resources\" holds the
 // resources (Game\Bin below the tree).
 
@@ -20,6 +23,7 @@
 #include "enginetest/headlessengine.h"
 #include "framework/gamemode.h"
 #include "sandbox/inputprinter.h"
+#include "sandbox/soundcheck.h"
 #include "systems/inputsystem.h"
 #include "testroad/testroad.h"
 #include "window/kelvowindow.h"
@@ -32,13 +36,18 @@ struct Options {
     std::string levelDirectory = KELVO_SANDBOX_LEVELS;
     std::string level = "SandboxDemo";
     bool printInput = false;
+    std::string playSound;  // "all", an event name, or empty
+    std::string soundWav;
 };
 
 const char kUsage[] =
     "Usage: Sandbox [-d <level folder>] [-l <level>] [-p]\n"
+    "       Sandbox -s <event>|all [-w <file.wav>]\n"
     "  -d, --level-directory  folder holding one folder per level (default: the generated levels)\n"
     "  -l, --load-level       the level to run (default SandboxDemo)\n"
-    "  -p, --print-input      print newly pressed keys and pad events\n";
+    "  -p, --print-input      print newly pressed keys and pad events\n"
+    "  -s, --play-sound       play an event of the sound project (group/event), or every one in turn\n"
+    "  -w, --sound-wav        render the sounds into this WAV file instead of the sound device\n";
 
 // 0 to run, else the exit status (usage printed).
 int Parse(int argc, char** argv, Options& options) {
@@ -46,15 +55,19 @@ int Parse(int argc, char** argv, Options& options) {
         {"level-directory", required_argument, nullptr, 'd'},
         {"load-level", required_argument, nullptr, 'l'},
         {"print-input", no_argument, nullptr, 'p'},
+        {"play-sound", required_argument, nullptr, 's'},
+        {"sound-wav", required_argument, nullptr, 'w'},
         {"help", no_argument, nullptr, 'h'},
         {nullptr, 0, nullptr, 0},
     };
     opterr = 0;
-    for (int c; (c = getopt_long(argc, argv, ":d:l:ph", longOptions, nullptr)) != -1;) {
+    for (int c; (c = getopt_long(argc, argv, ":d:l:ps:w:h", longOptions, nullptr)) != -1;) {
         switch (c) {
             case 'd': options.levelDirectory = optarg; break;
             case 'l': options.level = optarg; break;
             case 'p': options.printInput = true; break;
+            case 's': options.playSound = optarg; break;
+            case 'w': options.soundWav = optarg; break;
             case 'h': std::fputs(kUsage, stdout); return -1;
             default:
                 std::fprintf(stderr, "Error: %s '%s'.\n", c == ':' ? "a value is missing after" : "unknown option",
@@ -62,6 +75,11 @@ int Parse(int argc, char** argv, Options& options) {
                 std::fputs(kUsage, stderr);
                 return 2;
         }
+    }
+    if (!options.soundWav.empty() && options.playSound.empty()) {
+        std::fprintf(stderr, "Error: -w needs -s.\n");
+        std::fputs(kUsage, stderr);
+        return 2;
     }
     if (optind < argc) {
         std::fprintf(stderr, "Error: unexpected argument '%s'.\n", argv[optind]);
@@ -76,6 +94,10 @@ int Parse(int argc, char** argv, Options& options) {
 int main(int argc, char** argv) {
     Options options;
     if (const int status = Parse(argc, argv, options)) return status < 0 ? 0 : status;
+    if (!options.playSound.empty()) {
+        return sandbox::RunSoundCheck(
+            {"..\\..\\Resources\\Audio", options.playSound == "all" ? "" : options.playSound, options.soundWav});
+    }
 
     static int instance = 0;
     KelvoGFX::KelvoWindow::SetApplicationInstance(&instance);

@@ -15,8 +15,8 @@ namespace {
 
 const std::filesystem::path kLevels = KELVO_SANDBOX_LEVELS;
 
-// Standard error without the audio library's notices about sound content
-// that the content build does not make yet (the project and its banks).
+// Standard error without the audio library's notices about the sound
+// project, which the build tree's "..\..\Resources\" seen from here lacks.
 std::string WithoutSoundNotices(const std::string& text) {
     std::istringstream lines(text);
     std::string kept;
@@ -39,7 +39,7 @@ TEST(LevelBuilder, SandboxDemoLoadsCleanlyAndSavesUnchanged) {
     testsupport::CaptureFd errors(2);
     EXPECT_EQ(levelrun::Run(options), 0);
     const std::string text = printed.Text();
-    EXPECT_NE(text.find("Loaded level 'SandboxDemo': game mode GameMode, 4 entities."), std::string::npos) << text;
+    EXPECT_NE(text.find("Loaded level 'SandboxDemo': game mode GameMode, 6 entities."), std::string::npos) << text;
     // Standard error holds the engine's shutdown progress and nothing else.
     const std::string shutdown = WithoutSoundNotices(errors.Text());
     EXPECT_EQ(shutdown.rfind("Engine Shutdown Commencing!\n", 0), 0u) << shutdown;
