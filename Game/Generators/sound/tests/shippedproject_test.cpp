@@ -85,6 +85,19 @@ TEST(ShippedProject, DefinesEveryEventTheGamePlaysAndLoadsWithoutAComplaint) {
         FMOD::EventCategory* found = nullptr;
         EXPECT_EQ(system->getCategory(category, &found), FMOD_OK) << category;
     }
+
+    // The engine loop is heard from 300 units ahead of the listener.
+    const FMOD_VECTOR ahead{0, 0, -300};
+    const FMOD_VECTOR forward{0, 0, -1};
+    const FMOD_VECTOR up{0, 1, 0};
+    ASSERT_EQ(system->set3DListenerAttributes(0, nullptr, nullptr, &forward, &up), FMOD_OK);
+    FMOD::Event* engine = nullptr;
+    ASSERT_EQ(project->getEvent("sfx_ship_engine/sfx_ship_engine", FMOD_EVENT_DEFAULT, &engine), FMOD_OK);
+    ASSERT_EQ(engine->set3DAttributes(&ahead, nullptr), FMOD_OK);
+    ASSERT_EQ(engine->start(), FMOD_OK);
+    ASSERT_EQ(system->update(), FMOD_OK);
+    fmodtest::Render(system, 0.05);
+    EXPECT_GT(fmodtest::Measure(fmodtest::Render(system, 0.5)).left, 0.01);
     system->release();
 }
 
