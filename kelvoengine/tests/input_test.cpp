@@ -13,6 +13,7 @@
 #include "testroad/scriptedinput.h"
 #include "testsupport/capture.h"
 #include "win32/keyboard.h"
+#include "xmlserializer.h"
 #include "window/winuser.h"
 
 namespace {
@@ -210,6 +211,31 @@ TEST_F(InputTest, FocusIsTheEngineWindowOrTheEditorOverride) {
     EXPECT_FALSE(m_input->HasFocus());
     m_input->m_editorInputOverride = true;
     EXPECT_TRUE(m_input->HasFocus());
+}
+
+TEST(InputMetadata, KeySetsAreEmptyArraysAndThePadRecordsAreNotWritten) {
+    const KUTL::MetaType* meta = KUTL::MetaOf<KENG::Input>();
+    std::vector<std::string> names;
+    for (const auto& entry : meta->GetMembers()) names.push_back(entry.second->GetName());
+    EXPECT_EQ(names, (std::vector<std::string>{"m_bitSetArray", "m_lastBitSetArray", "m_xinputStateArray",
+                                               "m_lastxinputStateArray", "m_editorInputOverride"}));
+    EXPECT_EQ(meta->FindMember("m_xinputStateArray")->m_typeName, "_XINPUT_STATE*");
+
+    testsupport::CaptureStdout quiet;
+    enginetest::HeadlessEngine engine;
+    KENG::Input& input = *engine->GetSystem<KENG::Input>();
+    input.m_bitSetArray[1].set(3);
+    KUTL::XMLSerializer document("", "unused", false);
+    KUTL::XMLSerializer::iterator writer = document.GetIterator();
+    writer.BeginGroup("Input", "Input", nullptr, &input);
+    meta->Serialize(&input, writer);
+    writer.EndGroup();
+    const std::string text = document.ToString();
+    const std::string emptyArray = "<unsigned name=\"count\">4</unsigned>\n        </Array>";
+    EXPECT_NE(text.find("<Array name=\"m_bitSetArray\">\n            " + emptyArray), std::string::npos) << text;
+    EXPECT_NE(text.find("<Array name=\"m_lastBitSetArray\">"), std::string::npos) << text;
+    EXPECT_EQ(text.find("m_xinputStateArray"), std::string::npos) << text;
+    EXPECT_NE(text.find("<bool name=\"m_editorInputOverride\">"), std::string::npos) << text;
 }
 
 TEST(InputWithoutWindow, HasNoFocus) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -27,6 +28,7 @@ std::string WithoutSoundNotices(const std::string& text) {
 
 TEST(LevelBuilder, SandboxDemoLoadsCleanlyAndSavesUnchanged) {
     ASSERT_TRUE(std::filesystem::exists(kLevels / "SandboxDemo" / "SandboxDemo.xml")) << "built by content";
+    setenv("ALSOFT_DRIVERS", "null", 1);  // sound plays silently, with no device to look for
 
     testsupport::TempDir out;
     levelrun::Options options;
@@ -45,6 +47,15 @@ TEST(LevelBuilder, SandboxDemoLoadsCleanlyAndSavesUnchanged) {
     EXPECT_EQ(shutdown.rfind("Engine Shutdown Commencing!\n", 0), 0u) << shutdown;
     EXPECT_EQ(shutdown.find("Error"), std::string::npos) << shutdown;
     EXPECT_EQ(shutdown.find("Warning"), std::string::npos) << shutdown;
+    EXPECT_EQ(testsupport::TempDir::Read(out / "SandboxDemo/SandboxDemo.xml"),
+              testsupport::TempDir::Read(kLevels / "SandboxDemo" / "SandboxDemo.xml"));
+}
+
+TEST(LevelBuilder, WritesTheSameBytesOnEveryRun) {
+    testsupport::TempDir out;
+    const std::string command = "cd '" KELVO_GENERATORS_DIR "' && ALSOFT_DRIVERS=null '" KELVO_LEVELBUILDER "' -o '" +
+                                out.Str() + "' > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(testsupport::TempDir::Read(out / "SandboxDemo/SandboxDemo.xml"),
               testsupport::TempDir::Read(kLevels / "SandboxDemo" / "SandboxDemo.xml"));
 }
