@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<sandbox::InputPrinter> printer;
     if (options.printInput) printer = std::make_unique<sandbox::InputPrinter>(input);
 
-    bool focusAsked = false;
+    bool focusGiven = false;
     long updates = 0;
     int status = 0;
     auto previous = std::chrono::steady_clock::now();
@@ -155,8 +155,9 @@ int main(int argc, char** argv) {
             DispatchMessageW(&msg);
         }
         if (quit) break;
-        // With no window manager nobody gives the shown window the focus.
-        if (!focusAsked && IsWindow(handle)) focusAsked = Platform::TakeInputFocus(handle) || true;
+        // With no window manager nobody gives the shown window the focus: ask
+        // for it until the window is mapped and the request goes out.
+        if (!focusGiven && IsWindow(handle)) focusGiven = Platform::TakeInputFocus(handle);
 
         const auto now = std::chrono::steady_clock::now();
         const float clockStep = std::chrono::duration<float>(now - previous).count();

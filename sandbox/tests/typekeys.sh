@@ -9,8 +9,11 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 
-# The window is black (the device's cleared frame) on a black screen.
+# The window is black (the device's cleared frame) on a black screen. The
+# keys wait for the window ("Vey") to be shown, and a second more for the
+# program to take the focus.
 KELVO_FRAME_LIMIT=100000 bash "$root/scripts/window-screenshot.sh" \
+  --xdotool 1 'search --sync --onlyvisible --name Vey sleep 1' \
   --xdotool 3 'type --delay 100 ab1' \
   --shot 4 "${shot%.png}-typed.png" \
   --xdotool 5 'key Escape' \
