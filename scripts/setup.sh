@@ -6,7 +6,7 @@ packages=(
   build-essential cmake pkg-config git
   libsdl2-dev libwxgtk3.2-dev libassimp-dev libbullet-dev libbullet-extras-dev libtinyxml-dev liblodepng-dev
   libcurl4-openssl-dev libopenal-dev libsndfile1-dev libvorbis-dev libgl-dev libegl-dev zlib1g-dev
-  libgl1-mesa-dri xvfb xauth libgtest-dev libgmock-dev libbenchmark-dev imagemagick x11-apps xdotool
+  libgl1-mesa-dri xvfb xauth python3 libgtest-dev libgmock-dev libbenchmark-dev imagemagick x11-apps xdotool
 )
 
 missing=()

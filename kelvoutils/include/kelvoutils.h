@@ -28,5 +28,6 @@
 #include "staticfunctioncallback.h"
 #include "stringutils.h"
 #include "task.h"
+#include "versionfile.h"
 #include "wholefile.h"
 #include "xmlserializer.h"
