@@ -36,7 +36,8 @@ endfunction()
 # kelvo_add_tests(<prefix>
 #     [DIR <folder>]               # default: tests
 #     LIBS <targets...>
-#     [LABELS <labels...>])        # e.g. "gl", "window"
+#     [LABELS <labels...>]         # e.g. "gl", "window"
+#     [RESOURCE_LOCK <name>])      # tests that share one resource never run at once
 #
 # Every *.cpp directly in DIR becomes its own test executable "<prefix>_<file>",
 # so one subsystem's tests build and fail independently of another's. Sanitizer
@@ -45,7 +46,7 @@ function(kelvo_add_tests prefix)
   if(NOT KELVO_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(K "" "DIR" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(K "" "DIR;RESOURCE_LOCK" "LIBS;LABELS" ${ARGN})
   if(NOT K_DIR)
     set(K_DIR tests)
   endif()
@@ -60,11 +61,15 @@ function(kelvo_add_tests prefix)
     add_executable(${exe} ${src})
     target_link_libraries(${exe} PRIVATE ${K_LIBS} kelvo_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
     target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${K_DIR})
+    set(lock)
+    if(K_RESOURCE_LOCK)
+      set(lock RESOURCE_LOCK ${K_RESOURCE_LOCK})
+    endif()
     gtest_discover_tests(${exe}
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES LABELS "${labels}" TIMEOUT 300)
+      PROPERTIES LABELS "${labels}" TIMEOUT 300 ${lock})
   endforeach()
 endfunction()
 

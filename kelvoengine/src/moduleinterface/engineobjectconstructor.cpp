@@ -2,13 +2,6 @@
 
 namespace KENG {
 
-EngineObjectConstructorBase::EngineObjectConstructorBase(const char* sourceFile, IRuntimeIncludeFileList* includes,
-                                                         KUTL::MetaType* meta, Upcast upcast,
-                                                         bool registerWithModule)
-    : m_sourceFile(sourceFile ? sourceFile : ""), m_includes(includes), m_meta(meta), m_upcast(upcast) {
-    if (registerWithModule) EngineModuleInterface::Instance().AddConstructor(this);
-}
-
 KUTL::KelvoPointer<EngineObject>& EngineObjectConstructorBase::Construct() {
     void* raw = (m_meta && m_meta->GetCreator()) ? m_meta->GetCreator()->New() : nullptr;
     if (!raw) {

@@ -89,6 +89,8 @@ HANDLE StartProcess(const std::vector<std::string>& arguments, const ProcessOpti
 
 }  // namespace win32
 
+DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
+
 BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode) {
     win32::ProcessObject* object = win32::FromProcessHandle(process);
     if (!object || !exitCode) return FALSE;

@@ -5,7 +5,8 @@
 #include "win32/types.h"
 
 typedef void* HMODULE;
-typedef intptr_t (*FARPROC)();
+// Cast to the symbol's own type before calling.
+typedef void (*FARPROC)();
 
 // The executable's full path (module must be null). Returns its length, or
 // size when it was cut to size - 1 characters, or 0 on failure.

@@ -30,6 +30,9 @@ HANDLE StartProcess(const std::vector<std::string>& arguments, const ProcessOpti
 
 }  // namespace win32
 
+// The running program's process id.
+DWORD GetCurrentProcessId();
+
 // Never blocks: STILL_ACTIVE while the child runs, then its exit status (128 +
 // the signal number when a signal ended it).
 BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode);
