@@ -146,4 +146,27 @@ TEST_F(WholeRoad, FailedBuildKeepsTheOldTypeAndTheNextSaveTriesAgain) {
     EXPECT_TRUE(swapped) << retry.Text();
 }
 
+TEST_F(WholeRoad, UnwatchedFilesAndAMissingCompilerStartNoBuild) {
+    auto frames = [this](int count) {
+        for (int i = 0; i < count; ++i) {
+            System().Update(0.0f);
+            m_sawBuild = m_sawBuild || System().IsBuilding();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    };
+    const std::filesystem::path folder = std::filesystem::path(KELVO_ROADPROBE_SOURCE).parent_path();
+    std::ofstream(folder / "unwatched.cpp") << "int unwatched;\n";
+    frames(60);
+    std::filesystem::remove(folder / "unwatched.cpp");
+    EXPECT_FALSE(m_sawBuild);
+
+    // No compiler found: the saved source is noted and nothing starts.
+    System().m_compiler->m_compilerFolder = KUTL::Path();
+    Save("return 2;");
+    frames(60);
+    EXPECT_FALSE(m_sawBuild);
+    EXPECT_EQ(Answer(), 1);
+    EXPECT_FALSE(System().m_buildPending);
+}
+
 }  // namespace
