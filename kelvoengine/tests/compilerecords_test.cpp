@@ -28,10 +28,11 @@ TEST(CompileRecords, RecordsAreFoundByTheirNormalPath) {
     const KENG::CompileRecord* unit = KENG::FindCompileRecord(records, "/s/engine/u.cpp");
     ASSERT_NE(unit, nullptr);
     EXPECT_EQ(unit->m_directory, "/b/engine");
-    EXPECT_EQ(unit->m_arguments[1], "-DP=\"/x\"");
+    EXPECT_EQ(KENG::RecordArguments(*unit),
+              (Strings{"/usr/bin/c++", "-DP=\"/x\"", "-o", "u.o", "-c", "/s/engine/../engine/u.cpp"}));
     const KENG::CompileRecord* test = KENG::FindCompileRecord(records, "/b/tests/t.cpp");
     ASSERT_NE(test, nullptr);
-    EXPECT_EQ(test->m_arguments, (Strings{"g++", "-c", "t.cpp"}));
+    EXPECT_EQ(KENG::RecordArguments(*test), (Strings{"g++", "-c", "t.cpp"}));
     EXPECT_EQ(KENG::FindCompileRecord(records, "/s/engine/other.cpp"), nullptr);
     EXPECT_TRUE(KENG::ParseCompileRecords("[{\"file\": ").empty());
 }

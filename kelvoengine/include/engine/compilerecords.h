@@ -10,11 +10,16 @@ namespace KENG {
 struct CompileRecord {
     std::string m_directory;               // where the command runs
     std::string m_file;                    // the unit's source, as recorded
-    std::vector<std::string> m_arguments;  // the compiler first
+    std::vector<std::string> m_arguments;  // the compiler first, when recorded as a list
+    std::string m_command;                 // else the command line
 };
 
+// The record's command as arguments, the compiler first.
+std::vector<std::string> RecordArguments(const CompileRecord& record);
+
 // The records of a compile_commands.json text ("arguments" lists or "command"
-// lines); entries it cannot read are passed over.
+// lines, split only when asked for); entries without a file or a command are
+// passed over, and a text it cannot read gives none.
 std::vector<CompileRecord> ParseCompileRecords(const std::string& json);
 
 // A command line split as a POSIX shell splits words (quotes and backslashes

@@ -19,8 +19,9 @@ public:
             CompileRecord record;
             std::string command;
             if (!ReadRecord(record, command)) return false;
-            if (record.m_arguments.empty()) record.m_arguments = SplitCommandLine(command);
-            if (!record.m_file.empty() && !record.m_arguments.empty()) records.push_back(std::move(record));
+            if (record.m_arguments.empty()) record.m_command = std::move(command);
+            if (!record.m_file.empty() && (!record.m_arguments.empty() || !record.m_command.empty()))
+                records.push_back(std::move(record));
         } while (Expect(','));
         return Expect(']');
     }
@@ -175,17 +176,27 @@ std::vector<std::string> SplitCommandLine(const std::string& command) {
     return words;
 }
 
+std::vector<std::string> RecordArguments(const CompileRecord& record) {
+    return record.m_arguments.empty() ? SplitCommandLine(record.m_command) : record.m_arguments;
+}
+
 const CompileRecord* FindCompileRecord(const std::vector<CompileRecord>& records, const std::string& file) {
     const std::string wanted = Normal(file, std::string());
-    for (const CompileRecord& record : records)
+    const std::string name = std::filesystem::path(wanted).filename().string();
+    for (const CompileRecord& record : records) {
+        // Only records of the same file name can match: normalize those alone.
+        if (record.m_file.size() < name.size() ||
+            record.m_file.compare(record.m_file.size() - name.size(), name.size(), name) != 0)
+            continue;
         if (Normal(record.m_file, record.m_directory) == wanted) return &record;
+    }
     return nullptr;
 }
 
 std::vector<std::string> ModuleCompileArguments(const CompileRecord& record, const std::string& compiler,
                                                 const std::string& object) {
     std::vector<std::string> arguments{compiler};
-    const std::vector<std::string>& recorded = record.m_arguments;
+    const std::vector<std::string> recorded = RecordArguments(record);
     for (size_t i = 1; i < recorded.size(); ++i) {
         const std::string& argument = recorded[i];
         if (argument == "-o" || argument == "-MF" || argument == "-MT" || argument == "-MQ") {
@@ -202,7 +213,7 @@ std::vector<std::string> ModuleCompileArguments(const CompileRecord& record, con
 
 std::vector<std::string> SanitizerOptions(const CompileRecord& record) {
     std::vector<std::string> options;
-    for (const std::string& argument : record.m_arguments)
+    for (const std::string& argument : RecordArguments(record))
         if (StartsWith(argument, "-fsanitize") || StartsWith(argument, "-fno-sanitize")) options.push_back(argument);
     return options;
 }

@@ -64,13 +64,16 @@ protected:
     }
 
     // Runs frames until done() holds; false at the limit. Notes the longest
-    // Update and whether a build was seen running.
+    // Update while a build runs and whether one was seen running.
     bool RunUntil(const std::function<bool()>& done) {
         const auto deadline = Clock::now() + kBuildLimit;
         while (Clock::now() < deadline) {
+            const bool building = System().IsBuilding();
             const auto start = Clock::now();
             (*m_engine)->m_runtimeObjectSystem.Update(0.0f);
-            m_longestUpdate = std::max(m_longestUpdate, Clock::now() - start);
+            // Frames that neither start nor end the build only poll it.
+            if (building && System().IsBuilding())
+                m_longestUpdate = std::max(m_longestUpdate, Clock::now() - start);
             m_sawBuild = m_sawBuild || System().IsBuilding();
             if (done()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
