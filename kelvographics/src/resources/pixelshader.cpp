@@ -1,6 +1,5 @@
 #include "resources/pixelshader.h"
 
-#include "device/debugoutput.h"
 #include "shadercompiler.h"
 
 namespace KelvoGFX {
@@ -23,22 +22,12 @@ void PixelShader::ReleaseShader() {
 GRESULT PixelShader::Compile(const std::string& path) {
     ReleaseShader();  // a failed compilation leaves no shader
     m_path = path;
-    ID3DXBuffer* code = nullptr;
-    HRESULT hr = CompileShaderFile(path, "ps_3_0", "PixelShaderDebug.log", &code, &m_constantTable);
-    if (FAILED(hr) || code == nullptr) {
-        ReportDirect3DFailure(FAILED(hr) ? hr : D3DERR_INVALIDCALL);
-        return GR_SHADER_FAILED;
-    }
-    hr = m_device != nullptr
-             ? m_device->CreatePixelShader(static_cast<const DWORD*>(code->GetBufferPointer()), &m_shader)
-             : D3DERR_INVALIDCALL;
-    code->Release();
-    if (FAILED(hr)) {
-        m_shader = nullptr;
-        ReportDirect3DFailure(hr);
-        return GR_SHADER_FAILED;
-    }
-    return GR_OK;
+    return CompileShaderResource(path, "ps_3_0", "PixelShaderDebug.log", &m_constantTable, [this](const DWORD* code) -> HRESULT {
+        if (m_device == nullptr) return D3DERR_INVALIDCALL;
+        HRESULT hr = m_device->CreatePixelShader(code, &m_shader);
+        if (FAILED(hr)) m_shader = nullptr;
+        return hr;
+    });
 }
 
 bool PixelShader::Reload() {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "device/debugoutput.h"
 #include "win32/shellexecute.h"
 
 namespace KelvoGFX {
@@ -27,6 +28,23 @@ HRESULT CompileShaderFile(const std::string& path, const char* profile, const ch
         ShowShaderLog(logName);
     }
     return hr;
+}
+
+GRESULT CompileShaderResource(const std::string& path, const char* profile, const char* logName,
+                              ID3DXConstantTable** constantTable, const std::function<HRESULT(const DWORD*)>& create) {
+    ID3DXBuffer* code = nullptr;
+    HRESULT hr = CompileShaderFile(path, profile, logName, &code, constantTable);
+    if (FAILED(hr) || code == nullptr) {
+        ReportDirect3DFailure(FAILED(hr) ? hr : D3DERR_INVALIDCALL);
+        return GR_SHADER_FAILED;
+    }
+    hr = create(static_cast<const DWORD*>(code->GetBufferPointer()));
+    code->Release();
+    if (FAILED(hr)) {
+        ReportDirect3DFailure(hr);
+        return GR_SHADER_FAILED;
+    }
+    return GR_OK;
 }
 
 void ShowShaderLog(const char* logName) {

@@ -4,30 +4,15 @@
 #include <optional>
 #include <string>
 
+#include "testsupport/scopedenv.h"
 #include "testsupport/tempdir.h"
 #include "win32/shell.h"
 
 using testsupport::TempDir;
 
+using testsupport::ScopedEnv;
+
 namespace {
-
-// Sets or clears an environment variable for the object's lifetime.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name)) m_old = old;
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (m_old) setenv(m_name.c_str(), m_old->c_str(), 1);
-        else unsetenv(m_name.c_str());
-    }
-
-private:
-    std::string m_name;
-    std::optional<std::string> m_old;
-};
 
 std::string Documents(HRESULT* result = nullptr) {
     char path[MAX_PATH] = "junk";
