@@ -10,7 +10,14 @@
 
 #include "d3d9/d3d9.h"
 #include "device/gresult.h"
+#include "frustum.h"
 #include "kelvopointer.h"
+#include "matrix4.h"
+#include "records/color.h"
+#include "records/modelvertex.h"
+#include "render/renderstate.h"
+#include "scene/icamera.h"
+#include "scene/scene.h"
 
 namespace KelvoGFX {
 
@@ -35,10 +42,68 @@ public:
     // shared targets return to the pool. Nothing when not initialized.
     void Release();
 
-    // The camera's frame; -6 when not initialized.
+    // The camera's frame, in the order skybox, geometry, then (not in a
+    // reflection pass) reflections, decals, lighting and the preview road;
+    // the composition; then (not in a reflection pass) forward, particles,
+    // levels, motion blur, debug geometry and the exchange of G-buffer target
+    // 2 with the camera's own target. The seconds of the frame and of the
+    // lighting go to the device's phase times 0 and 1. -6 when not
+    // initialized, else 0.
     GRESULT Render(Camera& camera, bool reflectionPass);
+    // One full-screen quad with the state, its vertex shader replaced by
+    // "Shaders\ViewRay.vsh" and its samplers linear, unmipped and clamped:
+    // vertex c0-c3 the matrix as given, c4-c7 clip-to-view transposed, c8
+    // (viewport width, height, far plane, 0). -1 when the state does not
+    // apply or the declaration or the draw fails (the last two with their
+    // message).
+    GRESULT DrawFullScreenPass(RenderState& state, Camera& camera, const KMAT::Matrix4& matrix);
+
+    // G-buffer passes. The skybox and decal passes return -1.
+    GRESULT RenderSkybox(Camera& camera);
+    GRESULT RenderGeometry(Camera& camera);
+    // The depth-tested opaque entries inside the frustum that share a bit
+    // with the mask.
+    GRESULT RenderGeometry(Camera& camera, const RenderState& state, unsigned layerMask);
+    GRESULT RenderReflections(Camera& camera);
+    GRESULT RenderDecals(Camera& camera);
+    // Draws nothing yet.
+    GRESULT RenderLighting(Camera& camera);
+
+    // Composition and after.
+    GRESULT RenderDeferred(Camera& camera);
+    // -1 for preview mode 6 (nothing drawn); the preview is drawn into the
+    // scratch target, which then becomes the colour target.
+    GRESULT RenderPreview(Camera& camera);
+    // The transparent entries; with a prefix their transforms are multiplied
+    // by it and no frustum test is made.
+    GRESULT RenderForward(Camera& camera, KMAT::Matrix4* prefix, bool unused, unsigned stencilReference);
+    GRESULT RenderParticles(Camera& camera);
+    // -6 when the levels option is off. When source and destination are the
+    // same target the result goes to the scratch target, which is then
+    // exchanged with the destination.
+    GRESULT RenderLevels(Camera& camera, KUTL::KelvoPointer<RenderTarget>& source,
+                         KUTL::KelvoPointer<RenderTarget>& destination);
+    GRESULT RenderBlurred(Camera& camera);
+    GRESULT RenderDebugGeometry(Camera& camera);
     // The colour image into the camera's viewport on the back buffer.
     GRESULT RenderFinal(Camera& camera);
+    // The source over the whole destination, with the depth surface (the
+    // back buffer's when null).
+    GRESULT CopyToTarget(Camera& camera, const KUTL::KelvoPointer<RenderTarget>& source,
+                         const KUTL::KelvoPointer<RenderTarget>& destination, IDirect3DSurface9* depthSurface);
+    // Where RenderFinal puts a viewport on a back buffer of that size:
+    // translation then scale in clip space (uploaded transposed).
+    static KMAT::Matrix4 FinalPlacement(const Viewport& viewport, int width, int height);
+
+    // Debug primitives in the colour, over the colour target, wireframe.
+    // Kinds: 0 triangle list (count a multiple of 3), 1 line strip, 2 line
+    // list (count even); -6 for a count that does not fit or another kind.
+    // No vertices, or no primitive to draw, draws nothing and returns 0.
+    GRESULT DrawDebugVertices(Camera& camera, const KMAT::Matrix4& transform, const Color& colour,
+                              const ModelVertex* vertices, int count, int kind);
+    GRESULT DrawDebugSphere(Camera& camera, const KMAT::Matrix4& transform, const Color& colour);
+    GRESULT DrawDebugBox(Camera& camera, const KMAT::Matrix4& transform, const Color& colour);
+    GRESULT DrawDebugFrustum(Camera& camera, const KMAT::Frustum& frustum, const Color& colour);
 
     bool IsInitialized() const { return m_initialized; }
     int GetWidth() const { return m_width; }
@@ -54,6 +119,17 @@ public:
 private:
     // Every target and surface back, the fields empty.
     void GiveBack();
+    static void Exchange(KUTL::KelvoPointer<RenderTarget>& a, KUTL::KelvoPointer<RenderTarget>& b);
+    static void SetEntryTextures(RenderState& state, const Scene::SceneEntity& entry);
+    // The skybox's or the geometry pass's state.
+    RenderState GeometryState(bool skybox) const;
+    // Depth off, cull CW, the pixel shader.
+    RenderState FullScreenState(const char* pixelShader) const;
+    // The forward and particle passes' state: all four targets, depth test
+    // without writes, blended, alpha not written.
+    RenderState EntryPassState(const char* pixelShader, const char* vertexShader) const;
+    GRESULT DrawCopy(Camera& camera, const KUTL::KelvoPointer<RenderTarget>& source,
+                     const KUTL::KelvoPointer<RenderTarget>& destination, const KMAT::Matrix4& placement);
 
     KUTL::KelvoPointer<RenderTarget> m_depthTarget;
     KUTL::KelvoPointer<RenderTarget> m_colorTarget;
@@ -71,6 +147,9 @@ private:
     int32_t m_skyboxStencilRef = 2;
     float* m_debugVertices = nullptr;
     int32_t m_debugVertexCapacity = 0;
+    // The debug primitives' declaration (one float3 position), made at their
+    // first draw.
+    IDirect3DVertexDeclaration9* m_debugDeclaration = nullptr;
 };
 
 }  // namespace KelvoGFX

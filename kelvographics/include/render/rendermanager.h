@@ -49,6 +49,10 @@ public:
     // The pooled renderer of that size (the last of that size), initialized
     // again after a Release or made; empty when none can be had.
     KUTL::KelvoPointer<Renderer> GetRenderer(int width, int height);
+    // The reflection pass's renderer of the reflection cube's size, kept
+    // apart from the pool so that no camera shares it; initialized on demand
+    // like the pooled ones. Empty when it cannot be had.
+    KUTL::KelvoPointer<Renderer> GetReflectionRenderer();
     // A new renderer of that size, initialized and pooled; empty on failure.
     KUTL::KelvoPointer<Renderer> CreateRenderer(int width, int height);
     // A free shared colour target of that exact size, or a new one; listed as
@@ -98,6 +102,7 @@ private:
     int32_t m_levelsEnabled = 1;
     DXDevice* m_device;
     std::vector<KUTL::KelvoPointer<Renderer>> m_renderers;
+    KUTL::KelvoPointer<Renderer> m_reflectionRenderer;
     Renderer2D* m_renderer2D = nullptr;
     bool m_initialized = false;
     int32_t m_shadowMapSize = 512;

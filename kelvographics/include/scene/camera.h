@@ -79,6 +79,10 @@ public:
     void ReleaseRenderTarget();
     bool IsTargetMade() const { return m_targetMade; }
     const KUTL::KelvoPointer<RenderTarget>& GetRenderTarget() const { return m_renderTarget; }
+    // Exchanges the camera's own target with *target (the renderer's
+    // G-buffer target 2 of the frame just drawn); nothing when the camera
+    // holds none.
+    void ExchangeRenderTarget(KUTL::KelvoPointer<RenderTarget>* target);
     Viewport GetRenderTargetViewport() const { return m_renderTargetViewport; }
 
     DXDevice* GetDevice() const { return m_device; }

@@ -26,8 +26,10 @@
 
 namespace KelvoGFX {
 
+class Camera;
 class DXDevice;
 class DecalManager;
+class Renderer;
 class Model;
 class iNode;
 
@@ -109,6 +111,11 @@ public:
     // fit) and queues an entity of that kind over them; -6 when count < 1.
     GRESULT AddDebugPrimitive(const ModelVertex* vertices, int count, int kind, const KMAT::Matrix4& transform,
                               const Color& colour, unsigned layerMask);
+    // Draws one debug entry with the renderer by its kind: 0 sphere, 1 box,
+    // 2 triangle list and 4 line list over its range of the debug store,
+    // 3 frustum. An entry without vertex records, or of another kind, draws
+    // nothing.
+    GRESULT DrawDebugEntry(const DebugSceneEntity& entity, Renderer* renderer, Camera& camera);
     // Queues a shape that uses no vertices.
     void QueueDebugEntity(const DebugSceneEntity& entity);
     const std::vector<DebugSceneEntity>& GetDebugEntities() const { return m_debugEntities; }

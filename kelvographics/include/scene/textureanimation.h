@@ -3,6 +3,7 @@
 // texture animation and a texture scroll.
 
 #include "kelvopointer.h"
+#include "matrix4.h"
 #include "resources/textureanimationinfo.h"
 
 namespace KelvoGFX {
@@ -21,6 +22,13 @@ public:
 // while enabled; scale and offset make the texture transform.
 class TextureScroll {
 public:
+    // scale(scaleU, scaleV, 0) x translation(offsetU, offsetV): u' = scaleU
+    // (u + offsetU), v' = scaleV (v + offsetV), and no third coordinate.
+    KMAT::Matrix4 GetMatrix() const {
+        KMAT::Matrix4 scale = KMAT::Matrix4::Scale(m_scaleU, m_scaleV, 0.0f);
+        return scale * KMAT::Matrix4::Translation(m_offsetU, m_offsetV, 0.0f);
+    }
+
     bool m_enabled = true;
     float m_speedU = 0.0f;
     float m_speedV = 0.1f;

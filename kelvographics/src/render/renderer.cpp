@@ -3,11 +3,14 @@
 #include <cstdio>
 
 #include "device/dxdevice.h"
+#include "device/framestatistics.h"
+#include "device/gpuevent.h"
 #include "profilingtimer.h"
 #include "render/rendermanager.h"
 #include "resources/rendertarget.h"
 #include "resources/resourcemanager.h"
 #include "scene/camera.h"
+#include "win32/timer.h"
 
 namespace KelvoGFX {
 
@@ -20,6 +23,18 @@ const D3DVERTEXELEMENT9 kFullScreenElements[] = {
     {0, 24, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 1},
     D3DDECL_END(),
 };
+
+int64_t Counter() {
+    LARGE_INTEGER counter;
+    QueryPerformanceCounter(&counter);
+    return counter.QuadPart;
+}
+
+float Seconds(int64_t from, int64_t to) {
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<float>(static_cast<double>(to - from) / static_cast<double>(frequency.QuadPart));
+}
 
 }  // namespace
 
@@ -82,6 +97,10 @@ void Renderer::GiveBack() {
         m_vertexDeclaration->Release();
         m_vertexDeclaration = nullptr;
     }
+    if (m_debugDeclaration != nullptr) {
+        m_debugDeclaration->Release();
+        m_debugDeclaration = nullptr;
+    }
     if (m_device->GetResourceManager() != nullptr) {
         m_device->GetResourceManager()->Remove(m_depthTarget);
     }
@@ -108,14 +127,67 @@ GRESULT Renderer::Render(Camera& camera, bool reflectionPass) {
     if (!m_initialized) {
         return GR_INVALID_ARGUMENT;
     }
-    // The passes come with the geometry, lighting and composition stages.
-    (void)camera;
-    (void)reflectionPass;
-    return GR_OK;
-}
+    IDirect3DDevice9* d3d = m_device->GetD3DDevice();
+    FrameStatistics* statistics = m_device->GetFrameStatistics();
+    RenderManager* renderManager = m_device->GetRenderManager();
+    d3d->SetDepthStencilSurface(m_depthSurface);
+    camera.UpdateTransformCache(true);
+    const int64_t start = Counter();
 
-GRESULT Renderer::RenderFinal(Camera& camera) {
-    (void)camera;
+    // The targets are bound directly: the next Apply binds them again.
+    d3d->SetRenderTarget(0, m_depthTarget->GetSurface());
+    for (DWORD slot = 1; slot < 4; ++slot) {
+        d3d->SetRenderTarget(slot, nullptr);
+    }
+    d3d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
+    d3d->SetRenderTarget(0, m_gBufferTarget2->GetSurface());
+    d3d->SetRenderTarget(1, m_gBufferTarget3->GetSurface());
+    d3d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
+    m_device->MarkRenderTargetsUnknown();
+
+    RenderSkybox(camera);
+    d3d->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    RenderGeometry(camera);
+
+    bool preview = false;
+    if (!reflectionPass) {
+        bool reflections = false;
+        camera.GetReflectionsEnabled(&reflections);
+        if (reflections) {
+            RenderReflections(camera);
+        }
+        {
+            GpuEvent event(m_device, "Decals");
+            RenderDecals(camera);
+        }
+        {
+            GpuEvent event(m_device, "Lighting");
+            const int64_t lightingStart = Counter();
+            RenderLighting(camera);
+            statistics->phaseTimes[1] = Seconds(lightingStart, Counter());
+        }
+        if (renderManager->GetPreviewMode() != 0) {
+            RenderPreview(camera);
+            preview = true;
+        }
+    }
+    if (!preview) {
+        RenderDeferred(camera);
+        if (!reflectionPass) {
+            RenderForward(camera, nullptr, false, static_cast<unsigned>(m_sceneStencilRef));
+            RenderParticles(camera);
+            RenderLevels(camera, m_colorTarget, m_colorTarget);
+            if (renderManager->GetMotionBlurEnabled() != 0) {
+                RenderBlurred(camera);
+            }
+            RenderDebugGeometry(camera);
+            camera.ExchangeRenderTarget(&m_gBufferTarget2);
+        }
+    }
+
+    statistics->phaseTimes[0] = Seconds(start, Counter());
+    camera.StorePreviousTransforms();
+    camera.UpdateTransformCache(false);
     return GR_OK;
 }
 

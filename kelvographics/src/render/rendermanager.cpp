@@ -53,6 +53,7 @@ RenderManager::~RenderManager() {
         Release();
     }
     m_renderers.clear();
+    m_reflectionRenderer = KUTL::KelvoPointer<Renderer>();
 }
 
 GRESULT RenderManager::Initialize() {
@@ -110,6 +111,9 @@ GRESULT RenderManager::Release() {
             renderer->Release();
         }
     }
+    if (m_reflectionRenderer.Get() != nullptr && m_reflectionRenderer->IsInitialized()) {
+        m_reflectionRenderer->Release();
+    }
     for (const KUTL::KelvoPointer<iCamera>& camera : m_cameras) {
         if (Camera* own = dynamic_cast<Camera*>(camera.Get())) {
             own->ReleaseRenderTarget();
@@ -140,6 +144,17 @@ KUTL::KelvoPointer<Renderer> RenderManager::GetRenderer(int width, int height) {
         return KUTL::KelvoPointer<Renderer>();
     }
     return found;
+}
+
+KUTL::KelvoPointer<Renderer> RenderManager::GetReflectionRenderer() {
+    if (m_reflectionRenderer.Get() == nullptr) {
+        m_reflectionRenderer = KUTL::KelvoPointer<Renderer>(new Renderer(m_device));
+    }
+    if (!m_reflectionRenderer->IsInitialized() &&
+        m_reflectionRenderer->Initialize(kReflectionMapSize, kReflectionMapSize) != GR_OK) {
+        return KUTL::KelvoPointer<Renderer>();
+    }
+    return m_reflectionRenderer;
 }
 
 KUTL::KelvoPointer<Renderer> RenderManager::CreateRenderer(int width, int height) {

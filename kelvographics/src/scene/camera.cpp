@@ -311,4 +311,13 @@ void Camera::StorePreviousTransforms() {
     }
 }
 
+void Camera::ExchangeRenderTarget(KUTL::KelvoPointer<RenderTarget>* target) {
+    if (target == nullptr || m_renderTarget.Get() == nullptr || target->Get() == nullptr) {
+        return;
+    }
+    KUTL::KelvoPointer<RenderTarget> held = m_renderTarget;
+    m_renderTarget = *target;
+    *target = held;
+}
+
 }  // namespace KelvoGFX

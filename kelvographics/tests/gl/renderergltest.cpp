@@ -1,0 +1,287 @@
+// The deferred frame on real GL: pictures of a 160 x 90 back buffer, read in
+// the present hook, checked by tolerant region tests.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "d3d9/layer.h"
+#include "device/dxdevice.h"
+#include "graphicstest/meshbuilder.h"
+#include "graphicstest/png.h"
+#include "graphicstest/resourcetree.h"
+#include "render/rendermanager.h"
+#include "resources/backbuffer.h"
+#include "scene/camera.h"
+#include "scene/decal.h"
+#include "scene/inode.h"
+#include "scene/scenemanager.h"
+#include "testsupport/capture.h"
+#include "testsupport/tempdir.h"
+#include "win32/shellexecute.h"
+#include "window/windowhandle.h"
+#include "window/winuser.h"
+
+namespace {
+
+using KelvoGFX::Color;
+using KMAT::Matrix4;
+using KMAT::Vector3;
+
+constexpr int kWidth = 160;
+constexpr int kHeight = 90;
+constexpr int kSkyboxLayer = 128;
+
+struct Pixel {
+    float r, g, b;
+};
+
+std::vector<float>* g_picture = nullptr;
+
+void ReadBackBuffer(IDirect3DDevice9* d3d) {
+    KelvoGFX::DXDevice* device = KelvoGFX::DXDevice::Get();
+    if (device == nullptr || g_picture == nullptr) return;
+    const auto& backBuffer = device->GetRenderManager()->GetBackBuffer();
+    if (backBuffer.Get() == nullptr) return;
+    D3D9Layer::ReadSurface(d3d, backBuffer->GetSurface(), g_picture);
+}
+
+class SceneImageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        win32::SetShellOpener("kelvo-test-no-viewer");
+        std::filesystem::create_directories(m_temp / "Game" / "Bin");
+        std::filesystem::copy(graphicstest::SourceResources(), m_temp / "Resources",
+                              std::filesystem::copy_options::recursive);
+        m_workingDir = std::make_unique<testsupport::ScopedWorkingDir>(m_temp / "Game" / "Bin");
+        m_window = Platform::CreateHeadlessHandle(kWidth, kHeight);
+        {
+            testsupport::CaptureStdout quiet;
+            m_device = KelvoGFX::DXDevice::Create(m_window, false, kWidth, kHeight);
+        }
+        ASSERT_NE(m_device, nullptr);
+        m_device->SetSkyboxLayerMask(kSkyboxLayer);
+        m_device->SetMotionBlurEnabled(0);
+        g_picture = &m_picture;
+        D3D9Layer::SetPresentHook(&ReadBackBuffer);
+        m_camera = MakeCamera(KelvoGFX::Viewport{0, 0, kWidth, kHeight});
+        m_camera->SetReflectionsEnabled(false);
+        m_camera->SetAmbientColor(Color(1.0f, 1.0f, 1.0f, 1.0f));
+        m_camera->SetFogColor(Color(0.0f, 0.0f, 1.0f, 1.0f));
+        m_camera->SetLayerMask(~kSkyboxLayer);
+        m_camera->SetSkyboxMask(0);
+    }
+
+    void TearDown() override {
+        D3D9Layer::SetPresentHook({});
+        g_picture = nullptr;
+        m_cameraPointer = KUTL::KelvoPointer<KelvoGFX::iCamera>();
+        delete m_device;
+        m_device = nullptr;
+        DestroyWindow(m_window);
+        m_workingDir.reset();
+        win32::SetShellOpener(nullptr);
+    }
+
+    KelvoGFX::Camera* MakeCamera(const KelvoGFX::Viewport& viewport) {
+        m_cameraPointer = m_device->CreateCamera(viewport);
+        auto* camera = dynamic_cast<KelvoGFX::Camera*>(m_cameraPointer.Get());
+        EXPECT_NE(camera, nullptr);
+        return camera;
+    }
+
+    // Looks from position at target.
+    static void Look(KelvoGFX::Camera* camera, const Vector3& position, const Vector3& target) {
+        camera->m_position = position;
+        camera->m_target = target;
+    }
+
+    KelvoGFX::iNode* Box(const std::string& name, const Vector3& half, const Vector3& centre, const Vector3& rgb) {
+        std::vector<KelvoGFX::ModelVertex> vertices = graphicstest::BoxVertices(half, centre);
+        const int triangles = static_cast<int>(vertices.size() / 3);
+        KelvoGFX::iNode* node = m_device->CreateMeshNode(name, vertices.data(), static_cast<int>(vertices.size()),
+                                                         &triangles, 1);
+        EXPECT_NE(node, nullptr);
+        if (node != nullptr) node->SetColor(rgb, true);
+        return node;
+    }
+
+    void Frame(float dt = 1.0f / 60.0f) {
+        m_picture.clear();
+        ASSERT_EQ(m_device->RenderScene(dt), KelvoGFX::GR_OK);
+        ASSERT_EQ(m_device->Present(), KelvoGFX::GR_OK);
+        ASSERT_EQ(m_picture.size(), size_t(kWidth) * kHeight * 4);
+        // KELVO_SCENE_PICTURES=<folder> keeps every picture for a person to look at.
+        if (const char* folder = std::getenv("KELVO_SCENE_PICTURES")) {
+            std::vector<uint8_t> rgba(m_picture.size());
+            for (size_t i = 0; i < rgba.size(); ++i) {
+                const float value = i % 4 == 3 ? 1.0f : std::clamp(m_picture[i], 0.0f, 1.0f);
+                rgba[i] = static_cast<uint8_t>(std::lround(value * 255.0f));
+            }
+            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+            graphicstest::WritePng(std::filesystem::path(folder) /
+                                       (std::string(info->name()) + "-" + std::to_string(m_frames++) + ".png"),
+                                   kWidth, kHeight, rgba);
+        }
+    }
+
+    Pixel At(int x, int y) const {
+        size_t i = (static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4;
+        return {m_picture[i], m_picture[i + 1], m_picture[i + 2]};
+    }
+
+    // The mean colour of a rectangle of pixels.
+    Pixel Mean(int x0, int y0, int x1, int y1) const {
+        Pixel sum = {0, 0, 0};
+        int n = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                Pixel p = At(x, y);
+                sum.r += p.r;
+                sum.g += p.g;
+                sum.b += p.b;
+                ++n;
+            }
+        }
+        return {sum.r / n, sum.g / n, sum.b / n};
+    }
+
+    static bool Near(const Pixel& p, float r, float g, float b, float tolerance = 0.08f) {
+        return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance && std::abs(p.b - b) <= tolerance;
+    }
+
+    static std::string Show(const Pixel& p) {
+        return "(" + std::to_string(p.r) + ", " + std::to_string(p.g) + ", " + std::to_string(p.b) + ")";
+    }
+
+    testsupport::TempDir m_temp;
+    std::unique_ptr<testsupport::ScopedWorkingDir> m_workingDir;
+    HWND m_window = nullptr;
+    KelvoGFX::DXDevice* m_device = nullptr;
+    KUTL::KelvoPointer<KelvoGFX::iCamera> m_cameraPointer;
+    KelvoGFX::Camera* m_camera = nullptr;
+    std::vector<float> m_picture;
+    int m_frames = 0;
+};
+
+#define EXPECT_COLOUR(pixel, r, g, b) EXPECT_TRUE(Near(pixel, r, g, b)) << Show(pixel)
+
+TEST_F(SceneImageTest, TheBuiltInCubeShowsItsInsideUnderAmbientLightAndTheCornersTheFog) {
+    KelvoGFX::iNode* cube = m_device->CreateModelNode("__default_cube__");
+    ASSERT_NE(cube, nullptr);
+    cube->SetTransform(Matrix4::Scale(4.0f, 4.0f, 4.0f));
+    cube->SetColor(Vector3(1.0f, 0.5f, 0.0f), true);
+    m_camera->SetAmbientColor(Color(1.0f, 1.0f, 1.0f, 1.0f));
+    Look(m_camera, Vector3(0.0f, -12.0f, 0.0f), Vector3(0.0f, 0.0f, 0.0f));
+    Frame();
+    EXPECT_COLOUR(Mean(76, 41, 84, 49), 1.0f, 0.5f, 0.0f);
+    for (const Pixel& corner : {At(1, 1), At(kWidth - 2, 1), At(1, kHeight - 2), At(kWidth - 2, kHeight - 2)}) {
+        EXPECT_COLOUR(corner, 0.0f, 0.0f, 1.0f);
+    }
+}
+
+TEST_F(SceneImageTest, AnEntryWithoutDepthTestShowsInFrontOfANearerOne) {
+    Box("near", Vector3(1, 1, 1), Vector3(0, 0, 0), Vector3(0, 1, 0));
+    KelvoGFX::iNode* far = Box("far", Vector3(3, 1, 3), Vector3(0, 8, 0), Vector3(1, 0, 0));
+    Look(m_camera, Vector3(0.0f, -8.0f, 0.0f), Vector3(0.0f, 0.0f, 0.0f));
+    Frame();
+    EXPECT_COLOUR(Mean(77, 42, 83, 48), 0.0f, 1.0f, 0.0f);
+    far->SetDepthTest(false, true);
+    Frame();
+    EXPECT_COLOUR(Mean(77, 42, 83, 48), 1.0f, 0.0f, 0.0f);
+}
+
+TEST_F(SceneImageTest, ASkyEntryShowsOnlyWhileTheCameraSkyboxMaskSharesItsBitCentredOnTheCamera) {
+    KelvoGFX::iNode* sky = m_device->CreateModelNode("__default_cube__");
+    ASSERT_NE(sky, nullptr);
+    sky->SetLayerMask(kSkyboxLayer, true);
+    sky->SetColor(Vector3(1.0f, 1.0f, 0.0f), true);
+    // Far from the sky's own origin: drawn around the camera all the same.
+    Look(m_camera, Vector3(300.0f, -200.0f, 50.0f), Vector3(300.0f, 0.0f, 50.0f));
+    Frame();
+    EXPECT_COLOUR(Mean(0, 0, kWidth, kHeight), 0.0f, 0.0f, 1.0f);
+    m_camera->SetSkyboxMask(kSkyboxLayer);
+    Frame();
+    for (const Pixel& p : {At(2, 2), At(80, 45), At(kWidth - 3, kHeight - 3)}) {
+        EXPECT_COLOUR(p, 1.0f, 1.0f, 0.0f);
+    }
+}
+
+TEST_F(SceneImageTest, ATransparentQuadBlendsOverAnOpaqueOne) {
+    Box("back", Vector3(3, 0.1f, 3), Vector3(0, 2, 0), Vector3(1, 0, 0));
+    std::vector<KelvoGFX::ModelVertex> quad = graphicstest::BoxVertices(Vector3(1, 0.05f, 1));
+    const int triangles = static_cast<int>(quad.size() / 3);
+    KelvoGFX::iNode* glass = m_device->CreateMeshNode("glass", quad.data(), static_cast<int>(quad.size()), &triangles, 1);
+    ASSERT_NE(glass, nullptr);
+    glass->SetColor(Vector3(0, 0, 1), true);
+    glass->SetOpacity(0.5f, true);
+    Look(m_camera, Vector3(0.0f, -8.0f, 0.0f), Vector3(0.0f, 0.0f, 0.0f));
+    Frame();
+    EXPECT_COLOUR(Mean(78, 43, 82, 47), 0.5f, 0.0f, 0.5f);
+    EXPECT_COLOUR(Mean(40, 43, 44, 47), 1.0f, 0.0f, 0.0f);
+}
+
+TEST_F(SceneImageTest, ARightHalfCameraFillsOnlyTheRightHalf) {
+    m_cameraPointer = KUTL::KelvoPointer<KelvoGFX::iCamera>();
+    m_device->DestroyCamera(m_device->GetRenderManager()->GetCameras().front());
+    KelvoGFX::Camera* right = MakeCamera(KelvoGFX::Viewport{80, 0, 80, 90});
+    right->SetReflectionsEnabled(false);
+    right->SetFogColor(Color(0.0f, 1.0f, 0.0f, 1.0f));
+    Frame();
+    EXPECT_COLOUR(Mean(0, 0, 78, kHeight), 0.0f, 0.0f, 0.0f);
+    EXPECT_COLOUR(Mean(82, 0, kWidth, kHeight), 0.0f, 1.0f, 0.0f);
+}
+
+TEST_F(SceneImageTest, DebugBoxAndLinePixelsShowInTheirColour) {
+    Look(m_camera, Vector3(0.0f, -10.0f, 0.0f), Vector3(0.0f, 0.0f, 0.0f));
+    m_device->DrawBox(Matrix4::Scale(6.0f, 6.0f, 6.0f), Color(1.0f, 0.0f, 0.0f, 1.0f), -1);
+    m_device->SetDebugColor(Color(0.0f, 1.0f, 0.0f, 1.0f));
+    m_device->MoveTo(-20.0f, 0.0f, 0.0f);
+    m_device->LineTo(20.0f, 0.0f, 0.0f, -1);
+    Frame();
+    int red = 0;
+    int green = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            Pixel p = At(x, y);
+            red += Near(p, 1, 0, 0, 0.2f);
+            green += Near(p, 0, 1, 0, 0.2f);
+        }
+    }
+    EXPECT_GT(red, 40);
+    EXPECT_GT(green, 100);  // the line crosses the picture at its middle row
+    int onMiddleRow = 0;
+    for (int x = 0; x < kWidth; ++x) onMiddleRow += Near(At(x, 44), 0, 1, 0, 0.2f) || Near(At(x, 45), 0, 1, 0, 0.2f);
+    EXPECT_GT(onMiddleRow, 120);
+}
+
+TEST_F(SceneImageTest, PreviewModeTwoColoursTheFacesOfABoxByTheirNormals) {
+    Box("box", Vector3(1, 1, 1), Vector3(0, 0, 0), Vector3(1, 1, 1));
+    // Seen from the front, right and top at once.
+    Look(m_camera, Vector3(4.0f, -4.0f, 4.0f), Vector3(0.0f, 0.0f, 0.0f));
+    m_device->SetPreviewMode(2);
+    Frame();
+    // Three faces, three different normals: distinct colours around the
+    // middle; the background shows no normal.
+    const Pixel left = Mean(70, 44, 74, 48);
+    const Pixel right = Mean(86, 44, 90, 48);
+    const Pixel top = Mean(78, 32, 82, 36);
+    auto distance = [](const Pixel& a, const Pixel& b) {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+    };
+    EXPECT_GT(distance(left, right), 0.3f) << Show(left) << Show(right);
+    EXPECT_GT(distance(left, top), 0.3f) << Show(left) << Show(top);
+    EXPECT_GT(distance(right, top), 0.3f) << Show(right) << Show(top);
+    // A face turned to the camera's right has a normal with positive view x.
+    EXPECT_GT(right.r, 0.6f) << Show(right);
+    EXPECT_LT(left.r, 0.4f) << Show(left);
+    EXPECT_GT(top.g, 0.6f) << Show(top);
+    EXPECT_COLOUR(At(2, 2), 0.0f, 0.0f, 0.0f);
+}
+
+}  // namespace
