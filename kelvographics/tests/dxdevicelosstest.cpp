@@ -362,7 +362,7 @@ TEST_F(DeviceLossTest, RenderManagerNamesEveryCameraEvent) {
     testsupport::CaptureStdout out;
     EXPECT_EQ(m_device->RenderScene(0.016f), KelvoGFX::GR_OK);
     // The small camera lies inside the later full one; the disabled one hides nothing.
-    EXPECT_EQ(out.Text(),
+    EXPECT_EQ(WithoutStandInMessages(out.Text()),
               "WARNING: Skipping viewport because it is covered by another! Don't forget to call "
               "SetEnabled(false)\n");
     EXPECT_TRUE(m_device->GetGpuEventNames().empty());

@@ -34,7 +34,28 @@ protected:
         FakeDeviceTest::TearDown();
     }
 
-    KelvoPointer<KelvoGFX::iCamera> MakeCamera(const Viewport& viewport) { return m_device->CreateCamera(viewport); }
+    // A camera without reflections: the reflection pass, with its renderer
+    // and targets of its own, has its tests with the renderer's.
+    KelvoPointer<KelvoGFX::iCamera> MakeCamera(const Viewport& viewport) {
+        KelvoPointer<KelvoGFX::iCamera> camera = m_device->CreateCamera(viewport);
+        camera->SetReflectionsEnabled(false);
+        return camera;
+    }
+
+    // The cameras' events and their 3D and 2D steps, without the passes'
+    // events inside them.
+    static std::vector<std::string> CameraEvents(const std::vector<std::string>& events) {
+        std::vector<std::string> kept;
+        int depth = 0;
+        for (const std::string& event : events) {
+            if (event.rfind("BeginEvent ", 0) == 0) {
+                if (depth++ < 2) kept.push_back(event);
+            } else if (event == "EndEvent") {
+                if (--depth < 2) kept.push_back(event);
+            }
+        }
+        return kept;
+    }
 
     // One frame through the device: its result, what it printed and the GPU
     // events it opened, in the layer's record.
@@ -49,8 +70,8 @@ protected:
         testsupport::CaptureStdout out;
         testsupport::CaptureStderr debug;
         frame.result = m_device->RenderScene(0.016f);
-        frame.out = out.Text();
-        frame.events = D3D9Layer::GetPerfRecord();
+        frame.out = WithoutStandInMessages(out.Text());
+        frame.events = CameraEvents(D3D9Layer::GetPerfRecord());
         return frame;
     }
 
@@ -130,11 +151,15 @@ TEST_F(RenderManagerTest, EveryCameraHasItsEventWithTheRenderingSteps) {
         "BeginEvent Camera2", "BeginEvent 3DRendering", "EndEvent", "BeginEvent 2DRendering", "EndEvent", "EndEvent"};
     EXPECT_EQ(frame.events, expected);
     EXPECT_TRUE(m_device->GetGpuEventNames().empty());
-    // One renderer of the shared size made its depth surface in this frame.
-    const std::vector<std::string> calls = {"TestCooperativeLevel", "BeginScene",
-                                            "Clear 1 " + std::to_string(0xFF000000u),
-                                            "CreateDepthStencilSurface 320x240 " + std::to_string(D3DFMT_D24S8),
-                                            "EndScene"};
+    // One renderer of the shared size made its depth surface in this frame;
+    // each drawn camera clears its G-buffer (depth target white; G-buffer 2
+    // and 3 with depth and stencil; depth after the skybox).
+    const std::vector<std::string> gBuffer = {"Clear 1 " + std::to_string(0xFFFFFFFFu), "Clear 7 0", "Clear 2 0"};
+    std::vector<std::string> calls = {"TestCooperativeLevel", "BeginScene", "Clear 1 " + std::to_string(0xFF000000u),
+                                      "CreateDepthStencilSurface 320x240 " + std::to_string(D3DFMT_D24S8)};
+    calls.insert(calls.end(), gBuffer.begin(), gBuffer.end());
+    calls.insert(calls.end(), gBuffer.begin(), gBuffer.end());
+    calls.push_back("EndScene");
     EXPECT_EQ(m_fake.calls, calls);
 }
 
@@ -203,15 +228,16 @@ TEST_F(RenderManagerTest, ARendererThatCannotBeMadeSkipsItsCameraAndGivesItsTarg
     testsupport::CaptureStdout out;
     testsupport::CaptureStderr debug;
     EXPECT_EQ(m_device->RenderScene(0.016f), KelvoGFX::GR_OK);
-    EXPECT_EQ(out.Text(), "Failed to create vertex declaration.\n");
-    EXPECT_EQ(debug.Text(), "Internal Failure! GR: 4294967295\n");
+    EXPECT_EQ(WithoutStandInMessages(out.Text()), "Failed to create vertex declaration.\n");
+    EXPECT_EQ(WithoutStandInMessages(debug.Text()), "Internal Failure! GR: 4294967295\n");
     // The second camera asks again and gets the renderer.
     EXPECT_EQ(Drawn(D3D9Layer::GetPerfRecord()), (std::vector<std::string>{"Camera1"}));
     ASSERT_EQ(m_manager->GetRenderers().size(), 1u);
-    // Two cameras, one renderer's four shared targets and the overlay's; the
-    // failed renderer's four are free again, then four of them were reused.
+    // Two cameras and one renderer's four shared targets in use; the failed
+    // renderer's four were free again, then four of them were reused. Free:
+    // the overlay's and the one the skybox pass's copy of the camera took.
     EXPECT_EQ(m_manager->GetUsedTargets().size(), 6u);
-    EXPECT_EQ(m_manager->GetFreeTargets().size(), 1u);
+    EXPECT_EQ(m_manager->GetFreeTargets().size(), 2u);
 }
 
 TEST_F(RenderManagerTest, AnUndrawableCameraSkipsOnlyItselfAndTheNextFrameRuns) {

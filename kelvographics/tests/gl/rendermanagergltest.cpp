@@ -46,7 +46,17 @@ TEST_F(RenderManagerGLTest, CamerasDrawWithPooledTargetsAcrossAResetAndAnEmptyCa
     KelvoPointer<KelvoGFX::iCamera> full = m_device->CreateCamera({0, 0, kWidth, kHeight});
     D3D9Layer::SetPerfRecording(true);
     ASSERT_EQ(Frame(), KelvoGFX::GR_OK);
-    const std::vector<std::string> events = D3D9Layer::GetPerfRecord();
+    // The cameras' events with their 3D and 2D steps (the passes' events
+    // inside them left out).
+    std::vector<std::string> events;
+    int depth = 0;
+    for (const std::string& event : D3D9Layer::GetPerfRecord()) {
+        if (event.rfind("BeginEvent ", 0) == 0) {
+            if (depth++ < 2) events.push_back(event);
+        } else if (event == "EndEvent" && --depth < 2) {
+            events.push_back(event);
+        }
+    }
     D3D9Layer::SetPerfRecording(false);
     const std::vector<std::string> expected = {"BeginEvent Camera0", "EndEvent", "BeginEvent Camera1",
                                                "BeginEvent 3DRendering", "EndEvent", "BeginEvent 2DRendering",

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "device/dxdevice.h"
 #include "graphicstest/fakedirect3d.h"
@@ -17,6 +18,25 @@
 #include "win32/shellexecute.h"
 #include "window/windowhandle.h"
 #include "window/winuser.h"
+
+// The text without the lines the renderer's passes give on the stand-in,
+// which compiles no shader and loads no texture: shader-log paths, texture
+// warnings and the compile failures on the debugger output.
+inline std::string WithoutStandInMessages(const std::string& text) {
+    std::string kept;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string line = text.substr(start, end - start);
+        if (line.find("ShaderDebug.log") == std::string::npos &&
+            line.rfind("Warning: Could not load texture!", 0) != 0 && line.rfind("Internal Failure! HR:", 0) != 0) {
+            kept += line;
+        }
+        start = end;
+    }
+    return kept;
+}
 
 class FakeDeviceTest : public ::testing::Test {
 protected:
