@@ -10,6 +10,7 @@
 #include "d3d9/layer.h"
 #include "device/framestatistics.h"
 #include "graphicstest/devicefixture.h"
+#include "graphicstest/drawlog.h"
 #include "render/renderstate.h"
 #include "resources/backbuffer.h"
 #include "resources/material.h"
@@ -75,18 +76,11 @@ protected:
         return state;
     }
 
-    // The textures bound on stages 0 to 3 at each DrawIndexedPrimitive, by
-    // label, read from the call log.
+    // The textures bound on stages 0 to 3 at each draw, by label.
     std::vector<std::array<std::string, 4>> TexturesAtDraws() const {
         std::vector<std::array<std::string, 4>> draws;
-        std::array<std::string, 4> bound = {"null", "null", "null", "null"};
-        for (const std::string& entry : m_fake.log) {
-            if (entry.rfind("SetTexture ", 0) == 0) {
-                size_t stage = std::stoul(entry.substr(11, 1));
-                if (stage < 4) bound[stage] = entry.substr(13);
-            } else if (entry.rfind("DrawIndexedPrimitive", 0) == 0) {
-                draws.push_back(bound);
-            }
+        for (const graphicstest::DrawBindings& draw : graphicstest::BindingsAtDraws(m_fake.log)) {
+            draws.push_back(draw.textures);
         }
         return draws;
     }
