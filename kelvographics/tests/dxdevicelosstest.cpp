@@ -358,6 +358,9 @@ TEST_F(DeviceLossTest, RenderManagerNamesEveryCameraEvent) {
     KUTL::KelvoPointer<KelvoGFX::iCamera> b = m_device->CreateCamera({0, 0, 640, 480});
     b->SetEnabled(false);
     KUTL::KelvoPointer<KelvoGFX::iCamera> c = m_device->CreateCamera({0, 0, 640, 480});
+    // Without the reflection pass's six faces.
+    a->SetReflectionsEnabled(false);
+    c->SetReflectionsEnabled(false);
     m_fake.ClearCalls();
     testsupport::CaptureStdout out;
     EXPECT_EQ(m_device->RenderScene(0.016f), KelvoGFX::GR_OK);
@@ -367,10 +370,11 @@ TEST_F(DeviceLossTest, RenderManagerNamesEveryCameraEvent) {
               "SetEnabled(false)\n");
     EXPECT_TRUE(m_device->GetGpuEventNames().empty());
     // The drawn camera's renderer is made in its first frame, with its depth
-    // surface.
+    // surface, and clears its G-buffer.
     const std::vector<std::string> expected = {"TestCooperativeLevel", "BeginScene",
                                                "Clear 1 " + std::to_string(0xFF000000u),
                                                "CreateDepthStencilSurface 640x480 " + std::to_string(D3DFMT_D24S8),
+                                               "Clear 1 " + std::to_string(0xFFFFFFFFu), "Clear 7 0", "Clear 2 0",
                                                "EndScene"};
     EXPECT_EQ(m_fake.calls, expected);
 }
