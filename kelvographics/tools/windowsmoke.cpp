@@ -146,6 +146,7 @@ int main(int argc, char** argv) {
         auto* own = static_cast<KelvoGFX::Camera*>(camera);
         own->m_position = KMAT::Vector3(0.0f, -10.0f, 2.0f);
         own->m_target = KMAT::Vector3(0.0f, 0.0f, 0.0f);
+        own->SetReflectionsEnabled(false);  // the smoke test needs no reflection faces
     }
 
     auto marks = std::make_unique<Marks>(device);
