@@ -3,6 +3,7 @@
 // copy and the debug primitives' counts.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "device/framestatistics.h"
 #include "graphicstest/devicefixture.h"
 #include "graphicstest/drawlog.h"
+#include "graphicstest/meshbuilder.h"
 #include "render/renderer.h"
 #include "render/rendermanager.h"
 #include "render/renderstate.h"
@@ -19,6 +21,8 @@
 #include "resources/resourcemanager.h"
 #include "resources/vertexshader.h"
 #include "scene/camera.h"
+#include "scene/inode.h"
+#include "scene/scenemanager.h"
 
 namespace {
 
@@ -253,6 +257,76 @@ TEST_F(RendererWiringTest, DebugPrimitiveCounts) {
     // The state was applied: the cache holds what the device received.
     EXPECT_TRUE(m_device->GetRenderStateCache()->wireframe);
     EXPECT_EQ(m_device->GetRenderStateCache()->renderTargets[0].Get(), m_renderer->GetColorTarget().Get());
+}
+
+// The render states of the entry passes at their draws, replayed from the
+// log: skybox, the geometry pass's groups and the forward pass.
+TEST_F(RendererWiringTest, EntryPassesDrawWithTheirTargetsAndStates) {
+    m_device->SetSkyboxLayerMask(128);
+    m_camera->SetLayerMask(~128);
+    m_camera->SetSkyboxMask(128);
+    auto box = [this](const std::string& name, float x) {
+        std::vector<KelvoGFX::ModelVertex> vertices =
+            graphicstest::BoxVertices(KMAT::Vector3(0.5f, 0.5f, 0.5f), KMAT::Vector3(x, 0.0f, 0.0f));
+        const int triangles = static_cast<int>(vertices.size() / 3);
+        KelvoGFX::iNode* node = m_device->CreateMeshNode(name, vertices.data(), static_cast<int>(vertices.size()),
+                                                         &triangles, 1);
+        EXPECT_NE(node, nullptr);
+        return node;
+    };
+    box("sky", 0.0f)->SetLayerMask(128, true);
+    // Out of the skybox layer, which every bit (the default mask) shares.
+    box("opaque", -1.0f)->SetLayerMask(1, true);
+    KelvoGFX::iNode* undepth = box("undepth", 0.0f);
+    undepth->SetLayerMask(1, true);
+    undepth->SetDepthTest(false, true);
+    KelvoGFX::iNode* glass = box("glass", 1.0f);
+    glass->SetLayerMask(1, true);
+    glass->SetOpacity(0.5f, true);
+    m_device->GetSceneManager()->Update(0.0f);
+    m_device->MarkRenderStateUnknown();  // the first Apply sends every state
+    Render(m_camera, false);
+    const std::vector<graphicstest::DrawBindings> draws = graphicstest::BindingsAtDraws(m_fake.log);
+    std::vector<graphicstest::DrawBindings> meshes;
+    for (const graphicstest::DrawBindings& draw : draws) {
+        if (draw.draw.rfind("DrawIndexedPrimitive", 0) == 0) meshes.push_back(draw);
+    }
+    ASSERT_EQ(meshes.size(), 4u) << "sky, opaque, the entry without depth test, glass";
+    const std::array<std::string, 4> gBuffer = {Label(m_renderer->GetDepthTarget()), "?", "?", "?"};
+    for (const graphicstest::DrawBindings& draw : meshes) {
+        EXPECT_EQ(draw.targets[0], gBuffer[0]) << draw.draw;
+        EXPECT_NE(draw.targets[3], "null") << "all four targets bound";
+        EXPECT_EQ(draw.states.at(D3DRS_CULLMODE), DWORD(D3DCULL_CW));
+    }
+    struct Expected {
+        DWORD zEnable, zWrite, stencilFunction, stencilPass, stencilRef, blend, colourWrite;
+    };
+    const Expected expected[4] = {
+        {1, 1, D3DCMP_NOTEQUAL, D3DSTENCILOP_KEEP, 1, 0, 0xF},      // skybox
+        {1, 1, D3DCMP_ALWAYS, D3DSTENCILOP_REPLACE, 1, 0, 0xF},     // geometry
+        {0, 1, D3DCMP_ALWAYS, D3DSTENCILOP_REPLACE, 1, 0, 0xF},     // without depth test
+        {1, 0, D3DCMP_ALWAYS, D3DSTENCILOP_REPLACE, 1, 1, 0x7},     // forward
+    };
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const auto& states = meshes[static_cast<size_t>(i)].states;
+        EXPECT_EQ(states.at(D3DRS_ZENABLE), expected[i].zEnable);
+        EXPECT_EQ(states.at(D3DRS_ZWRITEENABLE), expected[i].zWrite);
+        EXPECT_EQ(states.at(D3DRS_STENCILENABLE), 1u);
+        EXPECT_EQ(states.at(D3DRS_STENCILFUNC), expected[i].stencilFunction);
+        EXPECT_EQ(states.at(D3DRS_STENCILPASS), expected[i].stencilPass);
+        EXPECT_EQ(states.at(D3DRS_STENCILREF), expected[i].stencilRef);
+        EXPECT_EQ(states.at(D3DRS_ALPHABLENDENABLE), expected[i].blend);
+        EXPECT_EQ(states.at(D3DRS_COLORWRITEENABLE), expected[i].colourWrite);
+    }
+    EXPECT_EQ(meshes[3].states.at(D3DRS_SRCBLEND), DWORD(D3DBLEND_SRCALPHA));
+    EXPECT_EQ(meshes[3].states.at(D3DRS_DESTBLEND), DWORD(D3DBLEND_INVSRCALPHA));
+    // Full-screen quads draw with depth off.
+    for (const graphicstest::DrawBindings& draw : draws) {
+        if (draw.draw.rfind("DrawPrimitiveUP", 0) == 0) {
+            EXPECT_EQ(draw.states.at(D3DRS_ZENABLE), 0u) << draw.draw;
+        }
+    }
 }
 
 }  // namespace

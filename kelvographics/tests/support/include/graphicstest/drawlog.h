@@ -1,9 +1,11 @@
 #pragma once
 // What the recording stand-in's call log says was bound at each draw: the
-// render targets and textures by label, replayed from the SetRenderTarget
-// and SetTexture entries before it. Header only, for tests.
+// render targets and textures by label and the render states, replayed from
+// the SetRenderTarget, SetTexture and SetRenderState entries before it.
+// Header only, for tests.
 
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@ struct DrawBindings {
     std::string draw;                    // the draw's log entry
     std::array<std::string, 4> targets;  // surfaces of render targets 0 to 3
     std::array<std::string, 4> textures; // textures of stages 0 to 3
+    std::map<unsigned, unsigned> states; // render states set so far
 };
 
 inline std::vector<DrawBindings> BindingsAtDraws(const std::vector<std::string>& log) {
@@ -28,6 +31,14 @@ inline std::vector<DrawBindings> BindingsAtDraws(const std::vector<std::string>&
                 if (slot < 4) {
                     (prefix[3] == 'R' ? bound.targets : bound.textures)[slot] = entry.substr(prefix.size() + 2);
                 }
+            }
+        }
+        const std::string state = "SetRenderState ";
+        if (entry.rfind(state, 0) == 0) {
+            const size_t space = entry.find(' ', state.size());
+            if (space != std::string::npos) {
+                bound.states[static_cast<unsigned>(std::stoul(entry.substr(state.size(), space - state.size())))] =
+                    static_cast<unsigned>(std::stoul(entry.substr(space + 1)));
             }
         }
         if (entry.rfind("Draw", 0) == 0) {
