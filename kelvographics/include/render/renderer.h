@@ -22,7 +22,11 @@
 namespace KelvoGFX {
 
 class Camera;
+class CubeMap;
+class DirectionalLight;
 class DXDevice;
+class PointLight;
+class SpotLight;
 class RenderTarget;
 
 class Renderer {
@@ -66,8 +70,28 @@ public:
     GRESULT RenderGeometry(Camera& camera, const RenderState& state, unsigned layerMask);
     GRESULT RenderReflections(Camera& camera);
     GRESULT RenderDecals(Camera& camera);
-    // Draws nothing yet.
+    // Every light into G-buffer target 3, one full-screen quad each: the
+    // directional lights that share a bit with the camera's mask, each with
+    // its orthographic shadow map when it casts shadows; then, while the
+    // shadows option is on, the enabled point lights inside the frustum by
+    // their radius that share a bit (a shadow-casting one after its shadow
+    // cube) and the spot lights that share a bit. 0.
     GRESULT RenderLighting(Camera& camera);
+    // The light's registers and pixel shader, then the full-screen quad with
+    // the state. The point and spot lights' draws are GPU events "Point
+    // Light" and "Spot Light".
+    GRESULT DrawDirectionalLight(RenderState& state, Camera& camera, const DirectionalLight& light);
+    GRESULT DrawPointLight(RenderState& state, Camera& camera, const PointLight& light);
+    GRESULT DrawSpotLight(RenderState& state, Camera& camera, const SpotLight& light);
+    // The six faces of a point light's shadow cube seen from the position:
+    // each cleared to red 1.0, then each drawn ("Shadow Map %d") with a fresh
+    // depth on the render manager's shadow depth surface. The renderer's depth
+    // surface is bound again at the end.
+    GRESULT RenderShadowMap(const KUTL::KelvoPointer<CubeMap>& cube, RenderState& caster, const KMAT::Vector4& position,
+                            unsigned layerMask);
+    // Every opaque entry that casts shadows and shares a bit with the mask,
+    // drawn with Mesh::DrawShadow; no frustum test.
+    GRESULT DrawShadowCasters(Camera& faceCamera, const RenderState& caster, unsigned layerMask);
 
     // Composition and after.
     GRESULT RenderDeferred(Camera& camera);

@@ -6,6 +6,7 @@
 #include "device/dxdevice.h"
 #include "device/gpuevent.h"
 #include "profilingtimer.h"
+#include "render/cubefaces.h"
 #include "render/renderer.h"
 #include "render/rendermanager.h"
 #include "render/renderstate.h"
@@ -28,19 +29,6 @@ constexpr float kSkyboxFarPlaneLimit = 20000.0f;
 constexpr float kSkyboxScale = 10.0f;
 constexpr float kReflectionFieldOfView = 1.5707964f;
 constexpr int kReflectionMapEdge = 256;
-
-struct ReflectionFace {
-    KMAT::Vector3 look;
-    KMAT::Vector3 up;
-};
-
-// The cube's faces in Direct3D's order: where each face camera looks and its
-// up vector.
-const ReflectionFace kReflectionFaces[6] = {
-    {KMAT::Vector3(1, 0, 0), KMAT::Vector3(0, 1, 0)},  {KMAT::Vector3(-1, 0, 0), KMAT::Vector3(0, 1, 0)},
-    {KMAT::Vector3(0, 1, 0), KMAT::Vector3(0, 0, 1)},  {KMAT::Vector3(0, -1, 0), KMAT::Vector3(0, 0, -1)},
-    {KMAT::Vector3(0, 0, -1), KMAT::Vector3(0, 1, 0)}, {KMAT::Vector3(0, 0, 1), KMAT::Vector3(0, 1, 0)},
-};
 
 bool SharesLayer(const Renderable& item, int mask) { return (item.GetLayerMask() & mask) != 0; }
 
@@ -183,8 +171,8 @@ GRESULT Renderer::RenderReflections(Camera& camera) {
             char name[32];
             std::snprintf(name, sizeof(name), "Reflection Map %d", face);
             GpuEvent faceEvent(m_device, name);
-            faceCamera.m_target = faceCamera.m_position + kReflectionFaces[face].look;
-            faceCamera.m_up = KMAT::Vector4(kReflectionFaces[face].up, 0.0f);
+            faceCamera.m_target = faceCamera.m_position + kCubeFaces[face].look;
+            faceCamera.m_up = KMAT::Vector4(kCubeFaces[face].up, 0.0f);
             reflection->Render(faceCamera, true);
             reflection->CopyToTarget(faceCamera, reflection->GetColorTarget(), cube->GetFace(face),
                                      renderManager->GetReflectionDepthSurface());
@@ -236,11 +224,6 @@ GRESULT Renderer::RenderDecals(Camera& camera) {
         DrawFullScreenPass(state, camera, KMAT::Matrix4::Identity());
     }
     return GR_FAILED;
-}
-
-GRESULT Renderer::RenderLighting(Camera& camera) {
-    (void)camera;
-    return GR_OK;
 }
 
 }  // namespace KelvoGFX
