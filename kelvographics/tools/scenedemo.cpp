@@ -2,7 +2,8 @@
 // device's frame: a ground and boxes made from vertices, built-in cubes
 // placed as models (their inside shows), a built-in cube as the sky, a
 // transparent pane, a decal on the ground, debug boxes and lines, ambient
-// light and fog, seen by a camera that circles the scene.
+// light and fog, a shadow-casting sun, three point lights (one casting
+// shadows) and a spot light, seen by a camera that circles the scene.
 //
 //   kelvo_scene_demo [--frames N] [--seconds S]
 //
@@ -10,6 +11,7 @@
 // presenting for that long (for a screenshot taken meanwhile); the window's
 // close button ends it early. Run two levels below a Resources tree.
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -24,6 +26,7 @@
 #include "scene/camera.h"
 #include "scene/decal.h"
 #include "scene/inode.h"
+#include "scene/lights.h"
 #include "window/kelvowindow.h"
 
 namespace {
@@ -92,6 +95,50 @@ bool BuildScene(KelvoGFX::DXDevice* device, KelvoGFX::iNode** mover) {
     return made;
 }
 
+KelvoGFX::LightColor LightColour(float r, float g, float b, float power) {
+    KelvoGFX::LightColor colour;
+    colour.r = r;
+    colour.g = g;
+    colour.b = b;
+    colour.power = power;
+    return colour;
+}
+
+// The sun's shadow map reaches from its camera to the plane through the
+// origin across the light, so the sun comes from the side the boxes stand on.
+void AddLights(KelvoGFX::DXDevice* device) {
+    KelvoGFX::DirectionalLightInfo sun;
+    sun.direction = KMAT::Vector4(-0.3f, -0.4f, -0.87f, 0.0f);
+    sun.color = LightColour(255, 240, 215, 0.8f);
+    sun.castShadows = 1;
+    device->CreateDirectionalLight(sun);
+    const struct {
+        Vector3 position, colour;
+        float radius;
+        bool shadows;
+    } points[] = {
+        {Vector3(-3, 6, 3), Vector3(255, 140, 60), 14.0f, true},
+        {Vector3(12, 4, 2), Vector3(80, 160, 255), 10.0f, false},
+        {Vector3(-14, -2, 2), Vector3(120, 255, 120), 10.0f, false},
+    };
+    for (const auto& point : points) {
+        KelvoGFX::PointLightInfo info;
+        info.position = KMAT::Vector4(point.position, 1.0f);
+        info.color = LightColour(point.colour.x, point.colour.y, point.colour.z, 1.5f);
+        info.radius = point.radius;
+        if (KelvoGFX::PointLight* light = device->CreatePointLight(info)) {
+            light->m_castShadows = point.shadows;
+        }
+    }
+    KelvoGFX::SpotLightInfo spot;
+    spot.position = KMAT::Vector4(2.0f, -10.0f, 10.0f, 1.0f);
+    spot.direction = KMAT::Vector4(0.0f, 0.3f, -1.0f, 0.0f);
+    spot.color = LightColour(255, 255, 230, 1.2f);
+    const float parameters[4] = {30.0f, 0.9f, 0.05f, 1.0f};
+    std::copy(parameters, parameters + 4, spot.parameters);
+    device->CreateSpotLight(spot);
+}
+
 void DrawDebug(KelvoGFX::DXDevice* device, float time) {
     device->DrawBox(Matrix4::Translation(-8.0f, 4.0f, 2.0f) * Matrix4::Scale(4.6f, 4.6f, 4.6f),
                     KelvoGFX::Color(1.0f, 1.0f, 0.0f, 1.0f), -1);
@@ -145,11 +192,12 @@ int main(int argc, char** argv) {
     if (!BuildScene(device, &mover)) {
         std::fprintf(stderr, "The scene could not be made.\n");
     }
+    AddLights(device);
     KUTL::KelvoPointer<KelvoGFX::iCamera> view = device->CreateCamera({0, 0, kWidth, kHeight});
     auto* camera = static_cast<KelvoGFX::Camera*>(view.Get());
     camera->SetLayerMask(~kSkyboxLayer);
     camera->SetSkyboxMask(kSkyboxLayer);
-    camera->SetAmbientColor(KelvoGFX::Color(0.9f, 0.9f, 0.85f, 1.0f));
+    camera->SetAmbientColor(KelvoGFX::Color(0.35f, 0.35f, 0.4f, 1.0f));
     camera->SetFogColor(KelvoGFX::Color(0.75f, 0.85f, 0.95f, 1.0f));
     camera->SetFogDensity(0.97f);
     camera->SetFogFallOff(1.5f);
