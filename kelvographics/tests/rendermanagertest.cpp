@@ -235,9 +235,10 @@ TEST_F(RenderManagerTest, ARendererThatCannotBeMadeSkipsItsCameraAndGivesItsTarg
     ASSERT_EQ(m_manager->GetRenderers().size(), 1u);
     // Two cameras and one renderer's four shared targets in use; the failed
     // renderer's four were free again, then four of them were reused. Free:
-    // the overlay's and the one the skybox pass's copy of the camera took.
+    // the overlay's, the one the skybox pass's copy of the camera took and the
+    // lighting pass's directional shadow target.
     EXPECT_EQ(m_manager->GetUsedTargets().size(), 6u);
-    EXPECT_EQ(m_manager->GetFreeTargets().size(), 2u);
+    EXPECT_EQ(m_manager->GetFreeTargets().size(), 3u);
 }
 
 TEST_F(RenderManagerTest, AnUndrawableCameraSkipsOnlyItselfAndTheNextFrameRuns) {
@@ -256,8 +257,9 @@ TEST_F(RenderManagerTest, AnUndrawableCameraSkipsOnlyItselfAndTheNextFrameRuns) 
         EXPECT_EQ(m_fake.Count("EndScene"), frame + 1) << "the scene is ended so the next one can begin";
         EXPECT_EQ(m_fake.Count("BeginScene"), frame + 1);
     }
-    // The overlay still ran: its target went back to the pool.
-    EXPECT_EQ(m_manager->GetFreeTargets().size(), 1u);
+    // The overlay still ran: its target went back to the pool, beside the
+    // lighting pass's directional shadow target.
+    EXPECT_EQ(m_manager->GetFreeTargets().size(), 2u);
 }
 
 TEST_F(RenderManagerTest, ReleaseKeepsThePoolAndInitializeRemakesTheTargets) {
