@@ -13,6 +13,7 @@
 
 #include "container.h"
 #include "fbx/fbxfilewriter.h"
+#include "fmodtest/fixtures.h"
 #include "photoshopfile.h"
 #include "records/modelfile.h"
 #include "registermeta.h"
@@ -132,6 +133,9 @@ int main(int argc, char** argv) {
                                "\x05\x20\x21\x22\x23\x24\x25" + std::string("\x80\x80\xFE\x80\xFE\x00", 6)}
              .Bytes());
 
+    // The event project of the sound layer's tests.
+    Seed("eventproject", "project.fev", ReadFile(fmodtest::WriteProject(scratch / "sound")));
+
     // Text inputs without a writer in the program.
     Seed("brimconfig", "brim.config",
          "\"Working Directory\" : /work/Game\n\"Resources Directory\" : /work/Resources\n");
@@ -142,6 +146,7 @@ int main(int argc, char** argv) {
          "\"Removed\"=-\n");
     Seed("commandline", "folders", std::string("-i\0/work/Game\0--output-directory\0/work/Resources\0-x", 52));
     Seed("commandline", "help", std::string("--help\0-q", 9));
+    Seed("textureanimation", "flame.atx", "columns: 4\nrows: 2\nframeCount: 8\nframeLength: 0.125\n");
 
     fs::remove_all(scratch);
     return 0;

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "win32/nativepath.h"
+#include "win32/regularfile.h"
 
 namespace KelvoGFX {
 
@@ -50,7 +50,7 @@ float ToFloat(const std::string& text) {
 }  // namespace
 
 AnimSet::AnimSet(const std::string& name) : AnimationSet(name) {
-    FILE* file = std::fopen(win32::ToNativePath(name).c_str(), "r");
+    FILE* file = win32::OpenRegularFile(name, "r");
     if (file == nullptr) {
         return;
     }

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "stringutils.h"
-#include "win32/nativepath.h"
+#include "win32/regularfile.h"
 
 namespace KelvoGFX {
 
@@ -62,7 +62,7 @@ bool TextureAnimationInfo::Load(const KUTL::Path& file) {
     if (extension != "atx") {
         return false;
     }
-    FILE* in = std::fopen(win32::ToNativePath(file.GetFullPath()).c_str(), "r");
+    FILE* in = win32::OpenRegularFile(file.GetFullPath(), "r");
     if (in == nullptr) {
         return false;
     }

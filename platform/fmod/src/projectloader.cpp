@@ -34,6 +34,7 @@
 #include <map>
 
 #include "projectdata.h"
+#include "win32/regularfile.h"
 
 namespace fmodlayer {
 
@@ -291,10 +292,12 @@ private:
 bool LoadProject(const std::string& file, ProjectDef* project, bool* fileMissing) {
     Reader reader(file);
     *fileMissing = false;
-    std::FILE* stream = std::fopen(file.c_str(), "rb");
+    // A pipe or folder under the project's name is never opened for reading.
+    std::string reason;
+    std::FILE* stream = win32::OpenRegularFile(file, "rb", &reason);
     if (!stream) {
         *fileMissing = true;
-        reader.Report(std::string("cannot open the file (") + std::strerror(errno) + ")");
+        reader.Report("cannot open the file (" + reason + ")");
         return false;
     }
     TiXmlDocument document;
