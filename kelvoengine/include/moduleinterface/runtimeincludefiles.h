@@ -52,7 +52,7 @@ struct RuntimeIncludeFiles<-1> : IRuntimeIncludeFileList {
     namespace {                                                                  \
     template <>                                                                  \
     struct RuntimeIncludeFiles<level> : IRuntimeIncludeFileList {                \
-        static constexpr unsigned kCount = 0;                                    \
+        [[maybe_unused]] static constexpr unsigned kCount = 0;                   \
         const char* GetIncludeFile(unsigned) const override { return nullptr; }  \
     };                                                                           \
     }                                                                            \
