@@ -142,7 +142,8 @@ private:
 
 class Reader {
 public:
-    Reader(const uint8_t* data, size_t size, bool wide) : m_data(data), m_size(size), m_wide(wide) {}
+    // Every read is bounded by the limits the records give, checked against the size first.
+    Reader(const uint8_t* data, bool wide) : m_data(data), m_wide(wide) {}
 
     std::string m_error;
 
@@ -286,7 +287,6 @@ private:
     }
 
     const uint8_t* m_data;
-    size_t m_size;
     bool m_wide;
     DecodeBudget m_budget;
 };
@@ -337,7 +337,7 @@ bool DecodeBinaryRecords(const uint8_t* data, size_t size, std::vector<Record>& 
         error = "unsupported binary FBX version " + std::to_string(version);
         return false;
     }
-    Reader reader(data, size, version >= 7500);
+    Reader reader(data, version >= 7500);
     size_t pos = kHeaderSize;
     for (;;) {
         Record record;
