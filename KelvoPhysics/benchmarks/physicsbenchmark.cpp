@@ -106,15 +106,14 @@ void RebuildAndPairSearch(benchmark::State& state) {
     unsigned pairs = 0;
     for (auto _ : state) {
         for (KPHY::RigidBody* ship : ships) ship->Integrate(1.0f / 240.0f, true);
-        world.m_grid.RebuildDynamic();
-        world.m_narrowPhase.m_pairCount = 0;
+        world.RefreshGrids();
         world.FindPairs();
         pairs += world.m_narrowPhase.m_pairCount;
     }
     state.counters["pairs per search"] = double(pairs) / double(state.iterations());
 
     for (KPHY::RigidBody* ship : ships) world.DestroyBody(ship, true);
-    world.m_grid.RebuildDynamic();
+    world.RefreshGrids();
 }
 BENCHMARK(RebuildAndPairSearch)->Unit(benchmark::kMicrosecond);
 

@@ -35,7 +35,6 @@
 #include "shapebox.h"
 #include "shapemesh.h"
 #include "shapesphere.h"
-#include "stepharness.h"
 
 namespace {
 
@@ -154,9 +153,9 @@ public:
     }
 
     void Run() {
-        KPHY::StepHarness harness(*m_world);
         for (int s = 0; s < STEPS; ++s) {
-            harness.SubStep(STEP, true);
+            m_world->RefreshGrids();
+            m_world->Step(STEP, true);
             // Events are taken once per 60 Hz frame, as the game does.
             if (s % 4 == 3)
                 for (KPHY::RigidBody* ball : m_balls) ball->m_contactEvents.clear();

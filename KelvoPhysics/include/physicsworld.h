@@ -64,8 +64,36 @@ public:
     void DestroyBody(RigidBody* body, bool defer);
 
     // One step. dt exactly 0 only refreshes the candidate pairs. The caller empties
-    // the pair and contact lists before and rebuilds the grid between steps.
+    // the pair and contact lists before and rebuilds the grid between steps
+    // (RefreshGrids).
     void Step(float dt, bool clearAccumulators);
+    // What every step needs before it: the static grid rebuilt when dirty (and the
+    // flag cleared), the simulated grid always, the pair and contact lists emptied.
+    void RefreshGrids();
+    // Calls step(length, clearAccumulators) for each sub-step of a frame, in single
+    // precision: the frame time capped to maxFrameTime, steps of fixedStep while
+    // time remains, the last one shorter and the only one clearing the
+    // accumulators. A frame of 0 is one step of 0; a negative one has none, and so
+    // has a fixed step that is not positive. Returns the number of sub-steps.
+    template <class StepFunction>
+    static int ForEachSubStep(float frameTime, float fixedStep, float maxFrameTime, StepFunction&& step) {
+        if (!(fixedStep > 0.0f)) return 0;
+        float remaining = frameTime < maxFrameTime ? frameTime : maxFrameTime;
+        int count = 0;
+        while (remaining >= 0.0f) {
+            step(remaining < fixedStep ? remaining : fixedStep, fixedStep >= remaining);
+            remaining -= fixedStep;
+            ++count;
+        }
+        return count;
+    }
+    // One frame: the grids refreshed, then each sub-step of ForEachSubStep followed
+    // by a refresh. Returns the number of sub-steps.
+    int StepFrame(float frameTime, float fixedStep, float maxFrameTime);
+    // Back to an empty world: every used body released, both grids rebuilt, the
+    // pair and contact lists and the pre-step callbacks emptied, the static grid
+    // clean. The shape library keeps what it has loaded.
+    void Reset();
     // Queries the grid for every used simulated shape of an in-world, awake,
     // enabled, movable kind-2 body, then advances the pair stamp.
     void FindPairs();

@@ -116,6 +116,37 @@ void PhysicsWorld::Step(float dt, bool clearAccumulators) {
     ResolveContacts(dt);
 }
 
+void PhysicsWorld::RefreshGrids() {
+    if (m_staticGridDirty) {
+        m_grid.RebuildStatic();
+        m_staticGridDirty = false;
+    }
+    m_grid.RebuildDynamic();
+    m_narrowPhase.m_pairCount = 0;
+    m_contactResolver.m_contactCount = 0;
+}
+
+int PhysicsWorld::StepFrame(float frameTime, float fixedStep, float maxFrameTime) {
+    RefreshGrids();
+    return ForEachSubStep(frameTime, fixedStep, maxFrameTime, [this](float length, bool clearAccumulators) {
+        Step(length, clearAccumulators);
+        RefreshGrids();
+    });
+}
+
+void PhysicsWorld::Reset() {
+    for (RigidBody& body : m_simulatedBodyPool)
+        if (body.m_slotState == RigidBody::SLOT_USED) DestroyBody(&body, true);
+    for (RigidBody& body : m_staticBodyPool)
+        if (body.m_slotState == RigidBody::SLOT_USED) DestroyBody(&body, true);
+    m_grid.RebuildStatic();
+    m_grid.RebuildDynamic();
+    m_narrowPhase.m_pairCount = 0;
+    m_contactResolver.m_contactCount = 0;
+    m_preStepCallbacks.clear();
+    m_staticGridDirty = false;
+}
+
 void PhysicsWorld::FindPairs() {
     for (BodyShape& shape : m_simulatedShapePool) {
         if (shape.m_slotState != BodyShape::SLOT_USED || !shape.m_body) continue;

@@ -1,11 +1,10 @@
-// Whole steps through the step harness: a sphere under gravity falls on a
+// Whole sub-steps and frames of the world: a sphere under gravity falls on a
 // static hull read from a shape file and comes to rest on it.
 
 #include <algorithm>
 #include <cmath>
 
 #include "physicstest.h"
-#include "stepharness.h"
 
 namespace {
 
@@ -46,11 +45,11 @@ TEST_F(DropScenarioTest, SphereComesToRestOnAHullWithoutTunnelling) {
     RigidBody* ball = Drop({1, 2, 30}, 1.0f);
     ball->m_restitution = 0.3f;
 
-    KPHY::StepHarness harness(World());
     float lowest = ball->m_position.z;
     bool touched = false;
     for (int i = 0; i < 480; ++i) {
-        harness.SubStep(STEP);
+        World().RefreshGrids();
+        World().Step(STEP, true);
         lowest = std::min(lowest, ball->m_position.z);
         touched = touched || !ball->m_contactEvents.empty();
     }
@@ -70,10 +69,9 @@ TEST_F(DropScenarioTest, FramesOfSubStepsSettleTheSphereToo) {
     physicstest::Place(*ground, {0, 0, 0});
     RigidBody* ball = Drop({-3, 0, 10}, 2.0f);
 
-    KPHY::StepHarness harness(World());
     float lowest = ball->m_position.z;
     for (int frame = 0; frame < 120; ++frame) {
-        harness.Frame(1.0f / 60.0f);
+        World().StepFrame(1.0f / 60.0f, 1.0f / 240.0f, 1.0f / 15.0f);
         lowest = std::min(lowest, ball->m_position.z);
     }
     EXPECT_GT(lowest, 1.5f);
@@ -93,10 +91,10 @@ TEST_F(DropScenarioTest, TiltedBoxSettlesFlatOnABox) {
     crate->m_friction = 0.5f;
     floor->m_friction = 0.5f;
 
-    KPHY::StepHarness harness(World());
     float lowest = crate->m_position.z;
     for (int i = 0; i < 720; ++i) {
-        harness.SubStep(STEP);
+        World().RefreshGrids();
+        World().Step(STEP, true);
         lowest = std::min(lowest, crate->m_position.z);
     }
     EXPECT_GT(lowest, 0.8f);
@@ -122,10 +120,10 @@ TEST_F(DropScenarioTest, SphereOnATiltedFaceMovesDownhill) {
     RigidBody* ball = Drop({0, 0, 5}, 1.0f);
     ball->m_canSleep = false;
 
-    KPHY::StepHarness harness(World());
     Vector3 normal;
     for (int i = 0; i < 120; ++i) {
-        harness.SubStep(STEP);
+        World().RefreshGrids();
+        World().Step(STEP, true);
         for (const auto& [key, event] : ball->m_contactEvents) normal = event.m_contactNormal;
         ball->m_contactEvents.clear();
     }

@@ -8,7 +8,6 @@
 #include "contact.h"
 #include "narrowphase.h"
 #include "physicstest.h"
-#include "stepharness.h"
 
 namespace {
 
@@ -164,8 +163,8 @@ TEST_F(NarrowPhaseTest, ContactsBeyondTheListAreDropped) {
     RigidBody* mover = physicstest::SphereBody(w, RigidBody::KIND_DYNAMIC, 1.0f, {0, 0, 0});
     for (int i = 0; i < 300; ++i)
         ASSERT_TRUE(physicstest::SphereBody(w, RigidBody::KIND_PROCEDURAL, 1.0f, {0.5f, 0, 0}));
-    KPHY::StepHarness harness(w);
-    harness.SubStep(1.0f / 240.0f);
+    w.RefreshGrids();
+    w.Step(1.0f / 240.0f, true);
     EXPECT_EQ(w.m_narrowPhase.m_pairCount, 300u);
     EXPECT_EQ(w.m_contactResolver.m_contactCount, KPHY::ContactResolver::MAX_CONTACTS);
     EXPECT_EQ(mover->m_contactEvents.size(), KPHY::ContactResolver::MAX_CONTACTS);
@@ -180,7 +179,6 @@ TEST_F(NarrowPhaseTest, EventKindsAcrossSteps) {
     RigidBody* mover = physicstest::SphereBody(w, RigidBody::KIND_DYNAMIC, 1.0f, {0, 0, 0});
     RigidBody* post = physicstest::SphereBody(w, RigidBody::KIND_PROCEDURAL, 1.0f, {1.5f, 0, 0});
     mover->m_canSleep = false;
-    KPHY::StepHarness harness(w);
 
     struct StepCase {
         Vector3 m_position;
@@ -194,7 +192,8 @@ TEST_F(NarrowPhaseTest, EventKindsAcrossSteps) {
         mover->m_velocity = Vector3(4, 0, 0);
         mover->m_contactEvents.clear();
         post->m_contactEvents.clear();
-        harness.SubStep(1.0f / 240.0f);
+        w.RefreshGrids();
+        w.Step(1.0f / 240.0f, true);
         if (s.m_kind == 0) {
             EXPECT_TRUE(mover->m_contactEvents.empty());
             EXPECT_TRUE(post->m_contactEvents.empty());

@@ -99,26 +99,13 @@ protected:
         s_folder.reset();
     }
 
-    // Releases every body and empties the grid and the pair list.
-    void TearDown() override {
-        KPHY::PhysicsWorld& w = *s_world;
-        for (KPHY::RigidBody& body : w.m_simulatedBodyPool)
-            if (body.m_slotState == KPHY::RigidBody::SLOT_USED) w.DestroyBody(&body, true);
-        for (KPHY::RigidBody& body : w.m_staticBodyPool)
-            if (body.m_slotState == KPHY::RigidBody::SLOT_USED) w.DestroyBody(&body, true);
-        w.m_grid.RebuildStatic();
-        w.m_grid.RebuildDynamic();
-        w.m_narrowPhase.m_pairCount = 0;
-        w.m_preStepCallbacks.clear();
-        w.m_staticGridDirty = false;
-    }
+    void TearDown() override { s_world->Reset(); }
 
-    // What the physics system does before a step or a cast.
+    // What the physics system does before a step or a cast, with the static
+    // grid rebuilt whether dirty or not.
     static void Rebuild() {
-        s_world->m_grid.RebuildStatic();
-        s_world->m_grid.RebuildDynamic();
-        s_world->m_narrowPhase.m_pairCount = 0;
-        s_world->m_staticGridDirty = false;
+        s_world->m_staticGridDirty = true;
+        s_world->RefreshGrids();
     }
 
     static KPHY::PhysicsWorld& World() { return *s_world; }

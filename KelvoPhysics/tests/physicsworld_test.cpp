@@ -291,3 +291,87 @@ TEST_F(PhysicsWorldTest, StepOfZeroOnlyRefreshesThePairs) {
 }
 
 }  // namespace
+
+// The sub-steps of a frame, in single precision: count, lengths and which step
+// clears the accumulators.
+TEST(PhysicsWorldFrame, SubStepsOfAFrame) {
+    constexpr float STEP = 1.0f / 240.0f;
+    constexpr float CAP = 1.0f / 15.0f;
+    struct Case {
+        float m_frame;
+        int m_full;          // full steps before the last
+        float m_lastAtMost;  // the last step's length is in [m_lastAtLeast, m_lastAtMost]
+        float m_lastAtLeast;
+    };
+    const Case cases[] = {
+        {0.0f, 0, 0.0f, 0.0f},
+        {1.0f / 60.0f, 4, 1e-7f, 1e-12f},
+        {0.01f, 2, 1.0f / 600.0f + 1e-7f, 1.0f / 600.0f - 1e-7f},
+        {0.2f, 16, 1e-7f, 1e-12f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_frame);
+        std::vector<std::pair<float, bool>> steps;
+        const int count = KPHY::PhysicsWorld::ForEachSubStep(
+            c.m_frame, STEP, CAP, [&](float length, bool clear) { steps.emplace_back(length, clear); });
+        ASSERT_EQ(count, c.m_full + 1);
+        ASSERT_EQ(steps.size(), size_t(count));
+        for (int i = 0; i < c.m_full; ++i) {
+            EXPECT_EQ(steps[i].first, STEP);
+            EXPECT_FALSE(steps[i].second);
+        }
+        EXPECT_GE(steps.back().first, c.m_lastAtLeast);
+        EXPECT_LE(steps.back().first, c.m_lastAtMost);
+        EXPECT_TRUE(steps.back().second);
+    }
+    // No steps for a negative frame or a fixed step that is not positive.
+    auto none = [](float, bool) { ADD_FAILURE(); };
+    EXPECT_EQ(KPHY::PhysicsWorld::ForEachSubStep(-1.0f, STEP, CAP, none), 0);
+    EXPECT_EQ(KPHY::PhysicsWorld::ForEachSubStep(0.1f, 0.0f, CAP, none), 0);
+}
+
+TEST_F(PhysicsWorldTest, FrameRefreshesTheGridsAroundEverySubStep) {
+    KPHY::PhysicsWorld& w = World();
+    RigidBody* ball = physicstest::SphereBody(w, RigidBody::KIND_DYNAMIC, 1.0f, Vector3(0, 0, 0));
+    ball->m_velocity = Vector3(24, 0, 0);
+    ball->m_linearDamping = Vector3(1, 1, 1);
+    ball->m_canSleep = false;
+    RigidBody* post = physicstest::BoxBody(w, RigidBody::KIND_LEVEL, Vector3(1, 1, 1), Vector3(50, 0, 0));
+    w.m_staticGridDirty = true;
+    StepProbe probe;
+    w.m_preStepCallbacks.emplace_back(&probe, KUTL::MakeDelegate(&probe, &StepProbe::OnStep).Clone());
+
+    EXPECT_EQ(w.StepFrame(0.01f, 1.0f / 240.0f, 1.0f / 15.0f), 3);
+    EXPECT_EQ(probe.arguments.size(), 3u);
+    EXPECT_FALSE(w.m_staticGridDirty);
+    EXPECT_EQ(w.m_narrowPhase.m_pairCount, 0u);
+    EXPECT_EQ(w.m_contactResolver.m_contactCount, 0u);
+    EXPECT_NEAR(ball->m_position.x, 0.24f, 1e-4f);
+    // The static grid was rebuilt: a ray finds the post.
+    const KPHY::RayHit* hit = w.m_rayCaster.Cast(KPHY::Ray{Vector3(40, 0, 0), Vector3(1, 0, 0), 20.0f, 0});
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->m_body, post);
+}
+
+TEST_F(PhysicsWorldTest, ResetEmptiesTheWorld) {
+    KPHY::PhysicsWorld& w = World();
+    StepProbe probe;
+    w.m_preStepCallbacks.emplace_back(&probe, KUTL::MakeDelegate(&probe, &StepProbe::OnStep).Clone());
+    physicstest::SphereBody(w, RigidBody::KIND_DYNAMIC, 1.0f, Vector3(0, 0, 0));
+    physicstest::SphereBody(w, RigidBody::KIND_PROCEDURAL, 1.0f, Vector3(0.5f, 0, 0));
+    w.CreateBody("cube");
+    w.m_staticGridDirty = true;
+    w.RefreshGrids();
+    w.Step(1.0f / 240.0f, true);
+    ASSERT_GT(w.m_contactResolver.m_contactCount, 0u);
+    w.m_staticGridDirty = true;
+
+    w.Reset();
+    for (const RigidBody& body : w.m_simulatedBodyPool) EXPECT_NE(body.m_slotState, RigidBody::SLOT_USED);
+    for (const RigidBody& body : w.m_staticBodyPool) EXPECT_NE(body.m_slotState, RigidBody::SLOT_USED);
+    EXPECT_TRUE(w.m_preStepCallbacks.empty());
+    EXPECT_FALSE(w.m_staticGridDirty);
+    EXPECT_EQ(w.m_narrowPhase.m_pairCount, 0u);
+    EXPECT_EQ(w.m_contactResolver.m_contactCount, 0u);
+    EXPECT_EQ(w.m_rayCaster.Cast(KPHY::Ray{Vector3(-5, 0, 0), Vector3(1, 0, 0), 20.0f, 0}), nullptr);
+}

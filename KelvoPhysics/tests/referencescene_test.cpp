@@ -1,5 +1,5 @@
-// Change detector: a fixed scene of every shape and pair kind, stepped through
-// the harness; the contact events of every sub-step and the final state of every
+// Change detector: a fixed scene of every shape and pair kind, stepped sub-step
+// by sub-step; the contact events of every sub-step and the final state of every
 // body are hashed bit for bit. A change meant only to make the library
 // faster must leave the pinned hash as it is; a change of the hash is a change
 // of behaviour.
@@ -13,7 +13,6 @@
 
 #include "contact.h"
 #include "physicstest.h"
-#include "stepharness.h"
 
 namespace {
 
@@ -146,12 +145,12 @@ TEST_F(ReferenceSceneTest, StepsToThePinnedState) {
     Dynamic(Sphere(1.0f), {1, -10, 9}, {});                              // onto the box
     Dynamic(Box({0.75f, 0.75f, 0.75f}), {-18, 1, 10}, {}, AxisAngle({1, 0, 0}, 5));  // box onto the ramp
 
-    KPHY::StepHarness harness(w);
     Hash hash;
     std::set<std::pair<int, int>> pairKinds;
     for (int step = 0; step < SUB_STEPS; ++step) {
         for (RigidBody& body : w.m_simulatedBodyPool) body.m_contactEvents.clear();
-        harness.SubStep(STEP);
+        w.RefreshGrids();
+        w.Step(STEP, true);
         // The events of every sub-step, new and continuing ones alike.
         for (const RigidBody& body : w.m_simulatedBodyPool) {
             for (const auto& [key, event] : body.m_contactEvents) {
