@@ -1,6 +1,6 @@
 #pragma once
-// Shared helpers of the physics tests: box-shaped hulls, shape files on disk,
-// and one world per test program (a world holds about 60 MiB).
+// Shared helpers of the physics tests: bodies of procedural shapes, and one
+// world per test program (a world holds about 60 MiB).
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "shapebox.h"
 #include "shapefile.h"
 #include "shapesphere.h"
+#include "physicstest/shapefiles.h"
 #include "testsupport/tempdir.h"
 
 namespace physicstest {
@@ -22,29 +23,6 @@ inline void ExpectVec(const KMAT::Vector3& actual, float x, float y, float z, fl
     EXPECT_NEAR(actual.x, x, tolerance);
     EXPECT_NEAR(actual.y, y, tolerance);
     EXPECT_NEAR(actual.z, z, tolerance);
-}
-
-// The closed box center +- half as a hull: corners indexed x + 2y + 4z (bit set
-// = positive side), faces counter-clockwise seen from outside.
-inline KPHY::ShapeFile::Hull BoxHull(const std::string& name, KMAT::Vector3 half,
-                                     KMAT::Vector3 center = KMAT::Vector3()) {
-    KPHY::ShapeFile::Hull hull;
-    hull.m_name = name;
-    for (int i = 0; i < 8; ++i) {
-        hull.m_points.push_back(KMAT::Vector4(center.x + (i & 1 ? half.x : -half.x),
-                                              center.y + (i & 2 ? half.y : -half.y),
-                                              center.z + (i & 4 ? half.z : -half.z), 0.0f));
-    }
-    hull.m_triangles = {{1, 3, 7}, {1, 7, 5}, {0, 4, 6}, {0, 6, 2}, {2, 6, 7}, {2, 7, 3},
-                        {0, 1, 5}, {0, 5, 4}, {4, 5, 7}, {4, 7, 6}, {0, 2, 3}, {0, 3, 1}};
-    return hull;
-}
-
-inline std::string ShapeBytes(const std::vector<KPHY::ShapeFile::Hull>& hulls) {
-    KPHY::ShapeFile file;
-    file.m_hulls = hulls;
-    const std::vector<uint8_t> bytes = file.Serialize();
-    return std::string(bytes.begin(), bytes.end());
 }
 
 // Places a body and refreshes its transform and world inertia.
