@@ -6,6 +6,7 @@
 #include "delegate.h"
 #include "testsupport/tempdir.h"
 
+#include "components/body.h"
 #include "components/decal.h"
 #include "components/destructible.h"
 #include "components/model.h"

@@ -1,6 +1,7 @@
 #pragma once
 // A contact handed to the contact callbacks of components: the other body's
-// component and the contact as the physics step recorded it.
+// component and the contact as the physics step recorded it. Make one where
+// Body is complete (components/body.h): its empty pointer needs the type.
 
 #include "kelvopointer.h"
 #include "vector3.h"
