@@ -30,9 +30,11 @@ case "${1:-}" in
     build_targets
     for target in "${all[@]}"; do
       echo "Replaying the corpus of $target"
-      ASAN_OPTIONS=detect_leaks=1 "$build/fuzz/fuzz_$target" -runs=0 "${limits[@]}" "fuzz/$target/corpus" 2>&1 |
-        grep -E "ERROR|SUMMARY|Done|INFO: seed corpus" || true
-      [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "fuzz target $target failed on its corpus"; exit 1; }
+      status=0
+      output=$(ASAN_OPTIONS=detect_leaks=1 "$build/fuzz/fuzz_$target" -runs=0 "${limits[@]}" \
+               "fuzz/$target/corpus" 2>&1) || status=$?
+      grep -E "ERROR|SUMMARY|Done|INFO: seed corpus" <<<"$output" || true
+      [ "$status" -eq 0 ] || { echo "fuzz target $target failed on its corpus"; exit 1; }
     done
     ;;
   run)
