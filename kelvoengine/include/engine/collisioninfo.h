@@ -1,7 +1,6 @@
 #pragma once
 // A contact handed to the contact callbacks of components: the other body's
-// component and the contact as the physics step recorded it. Make one where
-// Body is complete (components/body.h): its empty pointer needs the type.
+// component and the contact as the physics step recorded it.
 
 #include "kelvopointer.h"
 #include "vector3.h"
@@ -12,6 +11,8 @@ class Body;
 
 struct CollisionInfo {
     enum Kind { kBegan = 1, kContinues = 2 };
+    // Defined where Body is complete: the empty pointer's block needs the type.
+    CollisionInfo();
     KUTL::KelvoPointer<Body> m_other;
     KMAT::Vector3 m_point;   // world
     KMAT::Vector3 m_normal;  // unit, from the other body towards this one

@@ -42,6 +42,8 @@ bool Differs(float a, float b) { return std::fabs(a - b) >= POSE_THRESHOLD; }
 
 }  // namespace
 
+CollisionInfo::CollisionInfo() = default;
+
 KUTL::MetaType* Body::GetMeta() const { return KUTL::MetaOf<Body>(); }
 
 Physics* Body::GetPhysics() const { return GetSystem<Physics>().Get(); }
