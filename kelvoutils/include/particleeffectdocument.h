@@ -2,6 +2,7 @@
 // Small XML helpers of the particle-effect reader.
 
 #include <string>
+#include <string_view>
 
 #include <tinyxml.h>
 
@@ -17,6 +18,11 @@ void FindChildByName(TiXmlNode*& cursor, const std::string& name);
 class ParticleEffectDocument : public TiXmlDocument {
 public:
     explicit ParticleEffectDocument(const std::string& path);
+    // The same from the document's text (through the guarded parse).
+    struct Text {
+        std::string_view m_text;
+    };
+    explicit ParticleEffectDocument(Text text);
     ParticleEffectDocument(const ParticleEffectDocument&) = delete;
     ParticleEffectDocument& operator=(const ParticleEffectDocument&) = delete;
 

@@ -22,6 +22,15 @@ TEST(ParticleEffectDocument, RemembersTheFirstTopLevelEffect) {
     EXPECT_EQ(document.m_cursor, nullptr);
 }
 
+TEST(ParticleEffectDocument, ReadsTheSameFromText) {
+    KUTL::ParticleEffectDocument document(KUTL::ParticleEffectDocument::Text{
+        "<Other /><ParticleEffect name=\"first\" /><ParticleEffect name=\"second\" />"});
+    ASSERT_NE(document.m_effect, nullptr);
+    EXPECT_STREQ(document.m_effect->ToElement()->Attribute("name"), "first");
+    KUTL::ParticleEffectDocument broken(KUTL::ParticleEffectDocument::Text{"<ParticleEffect><Name>x</ParticleEffect>"});
+    EXPECT_EQ(broken.m_effect, nullptr);
+}
+
 TEST(ParticleEffectDocument, MissingUnreadableOrEffectlessFilesHaveNoEffect) {
     testsupport::TempDir dir;
     dir.Write("broken.pfx", "<ParticleEffect><Name>x</ParticleEffect>");

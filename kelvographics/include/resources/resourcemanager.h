@@ -33,6 +33,7 @@ class PixelShader;
 class VertexShader;
 class Material;
 class Model;
+class ParticleSystemResource;
 
 class ResourceManager {
 public:
@@ -112,6 +113,9 @@ public:
     // the working folder), cached even when empty; the cache keeps it alive.
     // Null when the name is taken by a resource of another kind.
     AnimationSet* GetAnimSet(const std::string& name);
+    // The effect file "..\..\Resources\" + name, read and cached also when
+    // it is missing or unreadable, so that fixing the file reloads it.
+    KUTL::KelvoPointer<ParticleSystemResource> GetParticleSystemResource(const std::string& name);
     // The ".atx" description below the resource folder; empty (and nothing
     // cached) when the file is missing or cannot be read.
     KUTL::KelvoPointer<TextureAnimationInfo> GetTextureAnimationInfo(const std::string& name);
@@ -139,7 +143,7 @@ public:
                                                 const std::string* ambient, const std::string* specular,
                                                 const std::string* normalMap, bool transparent);
     // The getter of the name's extension, compared exactly: "psh", "vsh",
-    // "png", "kmb", "atx"; empty for any other.
+    // "png", "kmb", "atx", "pfx"; empty for any other.
     KUTL::KelvoPointer<iResource> LoadByExtension(const std::string& name);
     // LoadByExtension for every file below "..\..\Resources\" + folder
     // whose extension, lowered, is extension (given in lower case).

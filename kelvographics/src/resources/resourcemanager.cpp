@@ -9,6 +9,7 @@
 #include "resources/cubemap.h"
 #include "resources/material.h"
 #include "resources/model.h"
+#include "resources/particlesystemresource.h"
 #include "resources/pixelshader.h"
 #include "resources/quad.h"
 #include "resources/rendertarget.h"
@@ -74,6 +75,7 @@ void ResourceManager::ShutDown() {
     m_releaseList.clear();
     // Particle effects and models come first, before materials; fonts after
     // them (iFont stands for every font class).
+    DestroyEveryEntryOf<ParticleSystemResource>(m_cache);
     DestroyEveryEntryOf<Model>(m_cache);
     DestroyEveryEntryOf<Material>(m_cache);
     DestroyEveryEntryOf<iFont>(m_cache);
@@ -227,6 +229,16 @@ AnimationSet* ResourceManager::GetAnimSet(const std::string& name) {
                                                                                                      : nullptr;
 }
 
+KUTL::KelvoPointer<ParticleSystemResource> ResourceManager::GetParticleSystemResource(const std::string& name) {
+    KUTL::KelvoPointer<ParticleSystemResource> found = Find<ParticleSystemResource>(name);
+    if (found.Get() != nullptr) {
+        return found;
+    }
+    auto* effect = new ParticleSystemResource(name, m_device, kResourceFolder + name);
+    effect->Load();
+    return Add<ParticleSystemResource>(name, effect);
+}
+
 KUTL::KelvoPointer<TextureAnimationInfo> ResourceManager::GetTextureAnimationInfo(const std::string& name) {
     KUTL::KelvoPointer<TextureAnimationInfo> found = Find<TextureAnimationInfo>(name);
     if (found.Get() != nullptr) {
@@ -315,7 +327,6 @@ KUTL::KelvoPointer<Material> ResourceManager::CreateMaterial(const std::string& 
 }
 
 KUTL::KelvoPointer<iResource> ResourceManager::LoadByExtension(const std::string& name) {
-    // Particle effects ("pfx", last) join this list with their class.
     std::string extension = KUTL::Path(name).GetExtension();
     if (extension == "psh") {
         return GetPixelShader(name);
@@ -331,6 +342,9 @@ KUTL::KelvoPointer<iResource> ResourceManager::LoadByExtension(const std::string
     }
     if (extension == "atx") {
         return GetTextureAnimationInfo(name);
+    }
+    if (extension == "pfx") {
+        return GetParticleSystemResource(name);
     }
     return KUTL::KelvoPointer<iResource>();
 }

@@ -18,14 +18,25 @@ void FindChildByName(TiXmlNode*& cursor, const std::string& name) {
     }
 }
 
-ParticleEffectDocument::ParticleEffectDocument(const std::string& path) {
-    if (LoadXmlDocument(*this, path) != XmlRead::kLoaded) return;
-    for (TiXmlElement* element = FirstChildElement(); element; element = element->NextSiblingElement()) {
+namespace {
+
+TiXmlNode* FindEffect(TiXmlDocument& document) {
+    for (TiXmlElement* element = document.FirstChildElement(); element; element = element->NextSiblingElement()) {
         if (element->ValueStr() == "ParticleEffect") {
-            m_effect = element;
-            return;
+            return element;
         }
     }
+    return nullptr;
+}
+
+}  // namespace
+
+ParticleEffectDocument::ParticleEffectDocument(const std::string& path) {
+    if (LoadXmlDocument(*this, path) == XmlRead::kLoaded) m_effect = FindEffect(*this);
+}
+
+ParticleEffectDocument::ParticleEffectDocument(Text text) {
+    if (ParseXmlDocument(*this, text.m_text) == XmlRead::kLoaded) m_effect = FindEffect(*this);
 }
 
 }  // namespace KUTL
