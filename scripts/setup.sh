@@ -8,6 +8,7 @@ packages=(
   libcurl4-openssl-dev libopenal-dev libsndfile1-dev libvorbis-dev libgl-dev libegl-dev zlib1g-dev
   libgl1-mesa-dri xvfb xauth python3 libgtest-dev libgmock-dev libbenchmark-dev imagemagick x11-apps xdotool
   clang libclang-rt-14-dev
+  libfreetype-dev fonts-dejavu-core
 )
 
 missing=()

@@ -310,6 +310,10 @@ TEST_F(DeviceLossTest, DebugLinesSplitOnColourAndLayerChanges) {
 
 TEST_F(DeviceLossTest, StatisticsCountFramesLookupsAndShares) {
     KelvoGFX::FrameStatistics* stats = m_device->GetFrameStatistics();
+    // Cached fonts: one lookup each (a miss would load a font's files too).
+    for (const char* key : {"_FONT_a_", "_FONT_b_"}) {
+        m_device->GetResourceManager()->Add<KelvoGFX::iFont>(key, new KelvoGFX::iFont(key));
+    }
     EXPECT_EQ(m_device->RenderScene(0.016f), KelvoGFX::GR_OK);
     EXPECT_EQ(stats->frames, 1);
     m_device->GetFont("a");

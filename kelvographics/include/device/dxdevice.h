@@ -162,6 +162,9 @@ public:
     iParticleSystem* CreateParticleSystem() override;
 
 private:
+    // The resource manager's font, or empty when it is a Font whose files
+    // failed to load.
+    KUTL::KelvoPointer<iFont> FindUsableFont(const std::string& name);
     // The camera behind the pointer when this library made it.
     class Camera* AsOwnCamera(const KUTL::KelvoPointer<iCamera>& camera) const;
     // The Direct3D device and the three managers exist.

@@ -106,7 +106,10 @@ public:
     // An empty model under a new name; empty when the name is taken.
     KUTL::KelvoPointer<Model> CreateModel(const std::string& name);
 
-    // A cached font ("_FONT_" + name + "_"); empty when there is none.
+    // The font cached as "_FONT_" + name + "_", taken back from the release
+    // list when it was handed back; else a new Font loaded from
+    // "Fonts\" + name + ".DAT" and ".png" and cached, whether or not it
+    // loaded.
     KUTL::KelvoPointer<iFont> GetFont(const std::string& name);
 
     // The animation set read from the file at the name itself (relative to

@@ -5,6 +5,7 @@
 #include "scene/camera.h"
 #include "device/debugoutput.h"
 #include "render/rendermanager.h"
+#include "resources/font.h"
 #include "resources/model.h"
 #include "resources/resourcemanager.h"
 #include "scene/decalmanager.h"
@@ -390,12 +391,20 @@ KUTL::KelvoPointer<iSprite> DXDevice::CreateSprite(const std::string& textureNam
     return KUTL::KelvoPointer<iSprite>();
 }
 
-KUTL::KelvoPointer<iText> DXDevice::CreateText(const std::string& fontName) {
-    if (m_resourceManager == nullptr) {
-        return KUTL::KelvoPointer<iText>();
+KUTL::KelvoPointer<iFont> DXDevice::FindUsableFont(const std::string& name) {
+    KUTL::KelvoPointer<iFont> font =
+        m_resourceManager != nullptr ? m_resourceManager->GetFont(name) : KUTL::KelvoPointer<iFont>();
+    // The cache keeps a font whose files failed to load; here it counts as missing.
+    auto* own = dynamic_cast<Font*>(font.Get());
+    if (own != nullptr && !own->HasGlyphs()) {
+        return KUTL::KelvoPointer<iFont>();
     }
-    KUTL::KelvoPointer<iFont> font = m_resourceManager->GetFont(fontName);
-    if (font.Get() == nullptr) {
+    return font;
+}
+
+KUTL::KelvoPointer<iText> DXDevice::CreateText(const std::string& fontName) {
+    KUTL::KelvoPointer<iFont> font = FindUsableFont(fontName);
+    if (font.Get() == nullptr || m_sceneManager == nullptr) {
         return KUTL::KelvoPointer<iText>();
     }
     return m_sceneManager->CreateText(font);
@@ -409,10 +418,7 @@ KUTL::KelvoPointer<iText> DXDevice::CreateText(KUTL::KelvoPointer<iFont> font) {
 }
 
 KUTL::KelvoPointer<iFont> DXDevice::GetFont(const std::string& name) {
-    if (m_resourceManager == nullptr) {
-        return KUTL::KelvoPointer<iFont>();
-    }
-    KUTL::KelvoPointer<iFont> font = m_resourceManager->GetFont(name);
+    KUTL::KelvoPointer<iFont> font = FindUsableFont(name);
     if (font.Get() != nullptr) {
         font->AddReload();
     }

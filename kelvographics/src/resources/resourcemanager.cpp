@@ -7,6 +7,7 @@
 #include "resources/backbuffer.h"
 #include "resources/cube.h"
 #include "resources/cubemap.h"
+#include "resources/font.h"
 #include "resources/material.h"
 #include "resources/model.h"
 #include "resources/particlesystemresource.h"
@@ -210,11 +211,14 @@ KUTL::KelvoPointer<Model> ResourceManager::CreateModel(const std::string& name) 
 }
 
 KUTL::KelvoPointer<iFont> ResourceManager::GetFont(const std::string& name) {
-    KUTL::KelvoPointer<iFont> font = Find<iFont>("_FONT_" + name + "_");
+    std::string key = "_FONT_" + name + "_";
+    KUTL::KelvoPointer<iFont> font = Find<iFont>(key);
     if (font.Get() != nullptr) {
         TakeBackReleased(font);
+        return font;
     }
-    return font;
+    // Cached also when its files are missing or damaged (it then has no glyphs).
+    return Add<iFont>(key, new Font(m_device, key, name));
 }
 
 AnimationSet* ResourceManager::GetAnimSet(const std::string& name) {
