@@ -14,7 +14,10 @@ class Renderer2D {
 public:
     explicit Renderer2D(DXDevice* device) : m_device(device) {}
 
-    // Sprites and texts come with their classes; nothing is drawn yet.
+    // Into the target with the default shaders, blended, without culling or
+    // depth: every visible sprite of the scene manager whose layer mask meets
+    // the camera's, each in a GPU event "Sprite", then every such text, each
+    // in "Text"; positions in pixels of the camera's viewport.
     void Render(const Camera& camera, KUTL::KelvoPointer<RenderTarget> target);
 
 private:

@@ -7,6 +7,7 @@
 // renderer reads.
 
 #include <cstdint>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -31,14 +32,18 @@ class DXDevice;
 class DecalManager;
 class Renderer;
 class Model;
+class ParticleSystem;
+class Sprite;
+class Text;
 class iNode;
 
 class SceneManager {
 public:
     // Makes the world root and the decal pool.
     explicit SceneManager(DXDevice* device);
-    // Deletes the world (every node), the decal pool and the lights still
-    // listed: once the device is gone their creators cannot destroy them.
+    // Deletes the world (every node), the decal pool and the lights and
+    // particle systems still listed: once the device is gone their creators
+    // cannot destroy them.
     virtual ~SceneManager();
     SceneManager(const SceneManager&) = delete;
     SceneManager& operator=(const SceneManager&) = delete;
@@ -81,7 +86,7 @@ public:
     // against their speed, the world is flattened and its lists copied, and
     // the particle list is refilled.
     void Update(float dt);
-    // Empties the particle list; the particle systems write theirs into it.
+    // Refills the particle list: every system's update, in list order.
     void ParticleUpdate(float dt);
 
     Scene* GetRoot() const { return m_root; }
@@ -104,8 +109,28 @@ public:
     }
     const std::vector<KUTL::KelvoPointer<TextureScroll>>& GetTextureScrolls() const { return m_textureScrolls; }
 
-    // Text with the font; empty (and nothing listed) without one.
-    KUTL::KelvoPointer<iText> CreateText(const KUTL::KelvoPointer<iFont>& font);
+    // A sprite of the texture (the default texture when its file is
+    // missing), listed in order of creation.
+    KUTL::KelvoPointer<Sprite> CreateSprite(const std::string& textureName);
+    // When the sprite is listed: unlisted (the order kept) and deleted, so
+    // that every pointer to it reads empty.
+    void DestroySprite(const KUTL::KelvoPointer<Sprite>& sprite);
+    // A text with the font (kept only when it is a Font), listed; empty (and
+    // nothing listed) without a font.
+    KUTL::KelvoPointer<Text> CreateText(const KUTL::KelvoPointer<iFont>& font);
+    // As DestroySprite on the text list.
+    void DestroyText(const KUTL::KelvoPointer<Text>& text);
+    const std::vector<KUTL::KelvoPointer<Sprite>>& GetSprites() const { return m_sprites; }
+    const std::vector<KUTL::KelvoPointer<Text>>& GetTexts() const { return m_texts; }
+
+    // A system without an effect, listed.
+    ParticleSystem* CreateParticleSystem();
+    // A system of the effect file, listed; null when the resource manager has
+    // no effect of that name.
+    ParticleSystem* CreateParticleSystem(const std::string& name);
+    // Unlisted when listed, and deleted in any case; null does nothing.
+    void DestroyParticleSystem(ParticleSystem* system);
+    const std::list<ParticleSystem*>& GetParticleSystems() const { return m_particleSystems; }
 
     // Copies count vertices into the debug store (which doubles until they
     // fit) and queues an entity of that kind over them; -6 when count < 1.
@@ -151,7 +176,10 @@ private:
     std::vector<DirectionalLight*> m_directionalLights;
     std::vector<PointLight*> m_pointLights;
     std::vector<SpotLight*> m_spotLights;
+    std::list<ParticleSystem*> m_particleSystems;
     DecalManager* m_decalManager;
+    std::vector<KUTL::KelvoPointer<Sprite>> m_sprites;
+    std::vector<KUTL::KelvoPointer<Text>> m_texts;
     KMAT::Vector4 m_reflectionPosition = KMAT::Vector4(0.0f, 0.0f, 0.0f, 0.0f);
     unsigned m_reflectionLayerMask = 0xFFFFFFFFu;
     unsigned m_overlayLayerMask = 0;

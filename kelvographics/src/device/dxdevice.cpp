@@ -9,7 +9,10 @@
 #include "resources/model.h"
 #include "resources/resourcemanager.h"
 #include "scene/decalmanager.h"
+#include "scene/particlesystem.h"
 #include "scene/scenemanager.h"
+#include "scene/sprite.h"
+#include "scene/text.h"
 #include "window/winuser.h"
 
 namespace KelvoGFX {
@@ -206,8 +209,8 @@ void DXDevice::ResetRenderStateCache() {
 // Forwarders to the managers.
 
 void DXDevice::DestroyParticleSystem(iParticleSystem* system) {
-    // Particle systems come with the scene manager's particle support.
-    (void)system;
+    // Every system the device hands out is the scene manager's own class.
+    if (m_sceneManager != nullptr) m_sceneManager->DestroyParticleSystem(static_cast<ParticleSystem*>(system));
 }
 
 void DXDevice::DestroySpotLight(SpotLight* light) {
@@ -233,11 +236,11 @@ void DXDevice::ReleaseResource(KUTL::KelvoPointer<iResource> resource) {
 }
 
 void DXDevice::DestroyText(KUTL::KelvoPointer<iText> text) {
-    (void)text;
+    if (m_sceneManager != nullptr) m_sceneManager->DestroyText(text.DynamicCast<Text>());
 }
 
 void DXDevice::DestroySprite(KUTL::KelvoPointer<iSprite> sprite) {
-    (void)sprite;
+    if (m_sceneManager != nullptr) m_sceneManager->DestroySprite(sprite.DynamicCast<Sprite>());
 }
 
 void DXDevice::DestroyNode(iNode* node) {
@@ -313,12 +316,12 @@ AnimationSet* DXDevice::GetAnimSet(const std::string& name) {
 }
 
 iParticleSystem* DXDevice::CreateParticleSystem(const char* effectFile) {
-    (void)effectFile;
-    return nullptr;
+    if (m_sceneManager == nullptr || effectFile == nullptr) return nullptr;
+    return m_sceneManager->CreateParticleSystem(std::string(effectFile));
 }
 
 iParticleSystem* DXDevice::CreateParticleSystem() {
-    return nullptr;
+    return m_sceneManager != nullptr ? m_sceneManager->CreateParticleSystem() : nullptr;
 }
 
 void DXDevice::SetShadowsEnabled(int enabled) {
@@ -386,9 +389,8 @@ float DXDevice::GetAspectRatio() {
 }
 
 KUTL::KelvoPointer<iSprite> DXDevice::CreateSprite(const std::string& textureName) {
-    // Sprites come with the 2D renderer.
-    (void)textureName;
-    return KUTL::KelvoPointer<iSprite>();
+    if (m_sceneManager == nullptr) return KUTL::KelvoPointer<iSprite>();
+    return m_sceneManager->CreateSprite(textureName);
 }
 
 KUTL::KelvoPointer<iFont> DXDevice::FindUsableFont(const std::string& name) {

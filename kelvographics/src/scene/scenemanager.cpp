@@ -5,11 +5,17 @@
 
 #include "device/dxdevice.h"
 #include "profilingtimer.h"
+#include "resources/font.h"
 #include "resources/material.h"
 #include "resources/model.h"
+#include "resources/particlesystemresource.h"
 #include "resources/resourcemanager.h"
+#include "resources/texture.h"
 #include "scene/decalmanager.h"
 #include "scene/mesh.h"
+#include "scene/particlesystem.h"
+#include "scene/sprite.h"
+#include "scene/text.h"
 
 namespace KelvoGFX {
 
@@ -81,6 +87,9 @@ SceneManager::~SceneManager() {
     DeleteAll(m_directionalLights);
     DeleteAll(m_pointLights);
     DeleteAll(m_spotLights);
+    for (ParticleSystem* system : m_particleSystems) {
+        delete system;
+    }
     delete[] m_debugVertices;
 }
 
@@ -202,8 +211,10 @@ void SceneManager::Update(float dt) {
 
 void SceneManager::ParticleUpdate(float dt) {
     KUTL::Performance::ProfilingTimer timer("void __cdecl KelvoGFX::SceneManager::ParticleUpdate(float)");
-    (void)dt;
     m_particleList.clear();
+    for (ParticleSystem* system : m_particleSystems) {
+        system->Update(dt, m_particleList);
+    }
 }
 
 KUTL::KelvoPointer<TextureAnimation> SceneManager::AddTextureAnimation(
@@ -227,10 +238,71 @@ void SceneManager::RemoveTextureScroll(const KUTL::KelvoPointer<TextureScroll>& 
     ReleaseListed(m_textureScrolls, scroll);
 }
 
-KUTL::KelvoPointer<iText> SceneManager::CreateText(const KUTL::KelvoPointer<iFont>& font) {
-    // Texts come with the bitmap fonts; no font can be had before them.
-    (void)font;
-    return KUTL::KelvoPointer<iText>();
+namespace {
+
+// Deletes the listed object that shares the pointer's block and unlists it,
+// keeping the order.
+template <typename T>
+void DestroyListed(std::vector<KUTL::KelvoPointer<T>>& list, const KUTL::KelvoPointer<T>& object) {
+    if (object.Get() == nullptr) return;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->GetReferenceCount() == object.GetReferenceCount()) {
+            KUTL::KelvoPointer<T> held = *it;
+            list.erase(it);
+            held.GetReferenceCount()->Release();
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+KUTL::KelvoPointer<Sprite> SceneManager::CreateSprite(const std::string& textureName) {
+    KUTL::KelvoPointer<Texture> texture = m_device->GetResourceManager()->GetTexture(textureName);
+    KUTL::KelvoPointer<Sprite> sprite(new Sprite(m_device, texture));
+    m_sprites.push_back(sprite);
+    return sprite;
+}
+
+void SceneManager::DestroySprite(const KUTL::KelvoPointer<Sprite>& sprite) {
+    DestroyListed(m_sprites, sprite);
+}
+
+KUTL::KelvoPointer<Text> SceneManager::CreateText(const KUTL::KelvoPointer<iFont>& font) {
+    if (font.Get() == nullptr) {
+        return KUTL::KelvoPointer<Text>();
+    }
+    KUTL::KelvoPointer<Font> own = font.DynamicCast<Font>();
+    KUTL::KelvoPointer<Text> text(new Text(m_device, own));
+    m_texts.push_back(text);
+    return text;
+}
+
+void SceneManager::DestroyText(const KUTL::KelvoPointer<Text>& text) {
+    DestroyListed(m_texts, text);
+}
+
+ParticleSystem* SceneManager::CreateParticleSystem() {
+    auto* system = new ParticleSystem(m_device);
+    m_particleSystems.push_back(system);
+    return system;
+}
+
+ParticleSystem* SceneManager::CreateParticleSystem(const std::string& name) {
+    KUTL::KelvoPointer<ParticleSystemResource> effect = m_device->GetResourceManager()->GetParticleSystemResource(name);
+    if (effect.Get() == nullptr) {
+        return nullptr;
+    }
+    auto* system = new ParticleSystem(m_device);
+    system->LoadEffect(effect);
+    m_particleSystems.push_back(system);
+    return system;
+}
+
+void SceneManager::DestroyParticleSystem(ParticleSystem* system) {
+    if (system == nullptr) return;
+    m_particleSystems.remove(system);
+    delete system;
 }
 
 GRESULT SceneManager::AddDebugPrimitive(const ModelVertex* vertices, int count, int kind,
