@@ -27,6 +27,7 @@ protected:
     void SetUp() override {
         FakeDeviceTest::SetUp();
         ASSERT_NE(MakeDevice(), nullptr);
+        CacheDefaultShaders();
         m_device->OnDeviceLost.Connect(KUTL::MakeDelegate(&RecordLost));
         m_device->OnDeviceReset.Connect(KUTL::MakeDelegate(&RecordReset));
         DXDevice::SetFocusQuery(&FocusedWindow);
@@ -323,7 +324,8 @@ TEST_F(DeviceLossTest, StatisticsCountFramesLookupsAndShares) {
     stats->phaseTimes[0] = 0.5f;
     EXPECT_EQ(m_device->RenderScene(0.016f), KelvoGFX::GR_OK);
     EXPECT_EQ(stats->frames, 2);
-    EXPECT_EQ(stats->resources, 2);
+    // The two fonts and the overlay's 2D pass, which looks its two shaders up.
+    EXPECT_EQ(stats->resources, 4);
     EXPECT_EQ(m_device->GetResourceManager()->GetLookupCount(), 0);
     EXPECT_EQ(stats->drawCalls, 0);
     EXPECT_EQ(stats->particles, 0);

@@ -26,6 +26,7 @@ protected:
     void SetUp() override {
         FakeDeviceTest::SetUp();
         ASSERT_NE(MakeDevice(), nullptr);
+        CacheDefaultShaders();
         m_manager = m_device->GetRenderManager();
     }
 

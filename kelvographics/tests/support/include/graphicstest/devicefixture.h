@@ -12,6 +12,9 @@
 #include <string>
 
 #include "device/dxdevice.h"
+#include "resources/pixelshader.h"
+#include "resources/resourcemanager.h"
+#include "resources/vertexshader.h"
 #include "graphicstest/fakedirect3d.h"
 #include "testsupport/capture.h"
 #include "testsupport/tempdir.h"
@@ -72,6 +75,14 @@ protected:
         }
         m_fake.ClearCalls();
         return m_device;
+    }
+
+    // The shaders of the 2D pass, compiled once, quietly: the stand-in
+    // compiles none, so each would print its log's path at the first frame.
+    void CacheDefaultShaders() {
+        testsupport::CaptureStdout quiet;
+        m_device->GetResourceManager()->GetPixelShader("Shaders\\Default.psh");
+        m_device->GetResourceManager()->GetVertexShader("Shaders\\Default.vsh");
     }
 
     FakeDirect3DState m_fake;
