@@ -30,6 +30,10 @@ public:
     int m_gridIndex = -1;  // bit in the broad-phase grid; -1 until inserted
     int m_pairStamp = -1;  // pair-search stamp of the last search
     int m_slotState = SLOT_FREE;
+    // One frame of debug drawing of the shape and of its world box, asked for by
+    // anyone holding the shape; the drawing body clears both.
+    bool m_drawShape = false;
+    bool m_drawBounds = false;
 };
 
 }  // namespace KPHY

@@ -47,6 +47,8 @@ BodyShape* PhysicsWorld::AllocateBodyShape(int kind) {
             shape.m_poolIndex = -1;
             shape.m_gridIndex = -1;
             shape.m_pairStamp = -1;
+            shape.m_drawShape = false;
+            shape.m_drawBounds = false;
         }
         shape.m_slotState = BodyShape::SLOT_USED;
         shape.m_poolIndex = slot;

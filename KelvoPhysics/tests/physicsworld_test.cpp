@@ -69,7 +69,7 @@ TEST_F(PhysicsWorldTest, BodiesComeFromTheLowestFreeSlotOfTheirPool) {
     EXPECT_EQ(w.AllocateBody(RigidBody::KIND_LEVEL), &w.m_staticBodyPool[2]);
 }
 
-TEST_F(PhysicsWorldTest, ReleasedBodyShapeSlotIsReusedWithFreshGridData) {
+TEST_F(PhysicsWorldTest, ReleasedBodyShapeSlotIsReusedWithFreshGridDataAndDrawFlags) {
     KPHY::PhysicsWorld& w = World();
     RigidBody* body = w.AllocateBody(RigidBody::KIND_DYNAMIC);
     BodyShape* first = w.AttachShape(*body, w.m_shapeLibrary.CreateSphere(1, KMAT::Matrix4::Identity()));
@@ -80,12 +80,16 @@ TEST_F(PhysicsWorldTest, ReleasedBodyShapeSlotIsReusedWithFreshGridData) {
     EXPECT_TRUE(w.m_staticGridDirty);
     first->m_gridIndex = 131072;
     first->m_pairStamp = 12;
+    first->m_drawShape = true;
+    first->m_drawBounds = true;
     first->m_slotState = BodyShape::SLOT_RELEASED;
     BodyShape* reused = w.AllocateBodyShape(RigidBody::KIND_DYNAMIC);
     EXPECT_EQ(reused, first);
     EXPECT_EQ(reused->m_poolIndex, 0);
     EXPECT_EQ(reused->m_gridIndex, -1);
     EXPECT_EQ(reused->m_pairStamp, -1);
+    EXPECT_FALSE(reused->m_drawShape);
+    EXPECT_FALSE(reused->m_drawBounds);
     EXPECT_EQ(reused->m_slotState, BodyShape::SLOT_USED);
 }
 

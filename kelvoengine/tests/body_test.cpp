@@ -209,6 +209,32 @@ TEST_F(BodyTest, MeshShapesDrawTheirTrianglesInPaletteColours) {
     EXPECT_EQ(DebugEntities()[0].m_color.r, 1.0f);
 }
 
+TEST_F(BodyTest, AShapesOwnDrawFlagsLastOneFrame) {
+    WriteShape("pair", {physicstest::BoxHull("a", Vector3(1, 1, 1)), physicstest::BoxHull("b", Vector3(2, 2, 2))});
+    Step();
+    auto body = AddBody(MakeEntity("pair", Vector3(0, 0, 3)), "pair");
+    Step();
+    const RigidBody* rigid = body->GetRigidBody();
+    KPHY::BodyShape* first = World().GetBodyShape(rigid->m_kind, rigid->m_bodyShapes[0]);
+    KPHY::BodyShape* second = World().GetBodyShape(rigid->m_kind, rigid->m_bodyShapes[1]);
+    first->m_drawBounds = true;
+    second->m_drawShape = true;
+    ClearDebug();
+    body->Update(0.0f);
+    const auto& entities = DebugEntities();
+    ASSERT_EQ(entities.size(), 2u);
+    // The first shape's world box in palette colour 0, the second's triangles in colour 1.
+    EXPECT_EQ(entities[0].m_kind, KelvoGFX::DebugSceneEntity::BOX);
+    EXPECT_EQ(entities[0].m_color.r, 1.0f);
+    EXPECT_EQ(entities[1].m_kind, KelvoGFX::DebugSceneEntity::TRIANGLES);
+    EXPECT_EQ(entities[1].m_color.g, 1.0f);
+    EXPECT_FALSE(first->m_drawBounds);
+    EXPECT_FALSE(second->m_drawShape);
+    ClearDebug();
+    body->Update(0.0f);
+    EXPECT_TRUE(DebugEntities().empty());
+}
+
 TEST_F(BodyTest, ShutdownReleasesTheBody) {
     auto entity = MakeEntity("gone");
     auto body = AddBody(entity, "box");

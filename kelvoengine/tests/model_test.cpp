@@ -11,12 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "bodyshape.h"
 #include "metatype.h"
 #include "records/modeldata.h"
 #include "records/modelfile.h"
 #include "scene/inode.h"
 #include "scene/node.h"
 #include "scene/textureanimation.h"
+#include "rigidbody.h"
+#include "shapebase.h"
 
 #include "components/model.h"
 #include "components/transform.h"
@@ -281,6 +284,34 @@ TEST_F(ModelTest, CopiesShareTheNodeAndDestroyItOnce) {
     copy->Shutdown();  // nothing left to destroy
     model->Shutdown();
     EXPECT_EQ(scene->GetRoot()->GetChildCount(), before - 1);
+}
+
+// A Body's mesh shapes take the transform of the model node named by the shape,
+// combined with its parents but not with the root, which holds the entity's
+// matrix; a shape naming no node keeps its transform.
+TEST_F(ModelTest, MeshShapesFollowTheirNodesBelowTheRoot) {
+    WriteModel("Models\\crane.kmb", {{Mesh("base", Vector3(), 1), At(0, 0, 2)},
+                                      {Mesh("base/arm", Vector3(), 1), At(1, 0, 0)}});
+    WriteShape("crane", {physicstest::BoxHull("base/arm", Vector3(1, 1, 1)),
+                         physicstest::BoxHull("nowhere", Vector3(1, 1, 1))});
+    Step();
+    auto entity = MakeEntity("crane", Vector3(5, 0, 0), Vector3(2, 2, 2));
+    AddModel(entity, "Models\\crane.kmb");
+    auto body = AddBody(entity, "crane");
+    const KPHY::RigidBody* rigid = body->GetRigidBody();
+    ASSERT_NE(rigid, nullptr);
+    ASSERT_EQ(rigid->m_bodyShapes.size(), 2u);
+    auto shape = [&](int i) -> const KPHY::ShapeBase& {
+        return *World().GetBodyShape(rigid->m_kind, rigid->m_bodyShapes[i])->m_shape;
+    };
+    ASSERT_EQ(shape(0).m_type, KPHY::ShapeBase::MESH);
+    ExpectMatrix(shape(0).m_localTransform, At(1, 0, 2));
+    ExpectMatrix(shape(1).m_localTransform, KMAT::Matrix4::Identity());
+    // Once the model has placed its root, a move refreshes the shapes again.
+    Step();
+    entity->GetTransform()->SetTranslation(Vector3(7, 0, 0));
+    ExpectMatrix(shape(0).m_localTransform, At(1, 0, 2));
+    EXPECT_EQ(rigid->m_position, Vector3(7, 0, 0));
 }
 
 }  // namespace

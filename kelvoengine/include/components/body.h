@@ -75,6 +75,8 @@ private:
     bool ForcesHalted() const;
     void CopyPoseToTransform();
     void DispatchContacts();
+    // Draws the shapes (and world boxes) asked for by the flags above or by a
+    // shape's own flags, then clears the shape's flags: they ask for one frame.
     void DrawShapes();
 
     KPHY::RigidBody* m_rigidBody = nullptr;

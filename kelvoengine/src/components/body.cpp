@@ -258,20 +258,25 @@ void Body::DispatchContacts() {
 }
 
 void Body::DrawShapes() {
-    if (!m_drawShapes && !m_drawBounds) return;
     KUTL::KelvoPointer<Graphics> graphics = GetSystem<Graphics>();
     KelvoGFX::iDevice* device = graphics.Get() ? graphics->m_device : nullptr;
     Physics* physics = GetPhysics();
-    if (!device || !physics) return;
+    if (!physics) return;
     int i = 0;
     for (int index : m_rigidBody->m_bodyShapes) {
         const KelvoGFX::Color& paletteColour = kPalette[i % 10];
         ++i;
         KPHY::BodyShape* bodyShape = physics->m_world.GetBodyShape(m_rigidBody->m_kind, index);
         if (!bodyShape || !bodyShape->m_shape) continue;
+        const bool drawShape = m_drawShapes || bodyShape->m_drawShape;
+        const bool drawBounds = m_drawBounds || bodyShape->m_drawBounds;
+        // The shape's own flags ask for one frame.
+        bodyShape->m_drawShape = false;
+        bodyShape->m_drawBounds = false;
+        if (!device || (!drawShape && !drawBounds)) continue;
         const KPHY::ShapeBase& shape = *bodyShape->m_shape;
         const KMAT::Matrix4 world = m_rigidBody->m_transform * shape.m_localTransform;
-        if (m_drawShapes) {
+        if (drawShape) {
             if (shape.m_type == KPHY::ShapeBase::SPHERE) {
                 const float r = static_cast<const KPHY::ShapeSphere&>(shape).m_radius;
                 device->DrawSphere(world * KMAT::Matrix4::Scale(r, r, r), m_debugColor, DEBUG_LAYER);
@@ -296,7 +301,7 @@ void Body::DrawShapes() {
                     device->DrawTriangles(world, paletteColour, vertices.data(), int(vertices.size()), DEBUG_LAYER);
             }
         }
-        if (m_drawBounds) {
+        if (drawBounds) {
             const KMAT::Vector3 c = bodyShape->GetWorldCenter();
             const KMAT::Vector3 h = bodyShape->GetWorldHalfExtents();
             device->DrawBox(KMAT::Matrix4::Translation(c.x, c.y, c.z) * KMAT::Matrix4::Scale(2 * h.x, 2 * h.y, 2 * h.z),
