@@ -1,0 +1,22 @@
+// ModelGenerator <working folder>: writes the generator's scenes and their
+// Photoshop documents into the working folder's Art/Assets, where the
+// converter turns them into models, hulls and textures.
+
+#include <cstdio>
+
+#include "modelgen/sandboxmodels.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <working folder>\n", argv[0]);
+        return 2;
+    }
+    std::string error;
+    if (!modelgen::WriteSandboxModels(argv[1], &error)) {
+        std::fprintf(stderr, "ModelGenerator: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("ModelGenerator: %zu scenes written to %s/%s\n", modelgen::SandboxScenes().size(), argv[1],
+                modelgen::kSandboxAssets);
+    return 0;
+}

@@ -1,0 +1,119 @@
+#include "modelgen/sandboxmodels.h"
+
+#include <filesystem>
+
+#include "modelgen/photoshopwriter.h"
+#include "modelgen/scenewriters.h"
+
+namespace modelgen {
+
+const char* const kSandboxAssets = "Art/Assets/Sandbox";
+
+namespace {
+
+struct TextureRow {
+    const char* file;
+    int size;
+    Rgb light, dark;
+    int squares;  // checker squares per side; 1 is a plain colour with a dark border
+};
+
+const TextureRow kTextures[] = {
+    {"t_sandbox_floor.psd", 64, {150, 150, 160}, {90, 90, 100}, 8},
+    {"t_sandbox_crate.psd", 64, {190, 140, 80}, {110, 70, 30}, 1},
+    {"t_sandbox_glass.psd", 32, {150, 200, 255}, {100, 150, 220}, 1},
+    {"t_sandbox_glass_ambient.psd", 32, {60, 70, 90}, {40, 50, 70}, 1},
+    {"t_sandbox_glass_opacity.psd", 32, {110, 110, 110}, {230, 230, 230}, 1},
+};
+
+Rgb TexturePixel(const TextureRow& row, int x, int y) {
+    if (row.squares > 1) {
+        const int side = row.size / row.squares;
+        return ((x / side + y / side) % 2) ? row.dark : row.light;
+    }
+    const int border = row.size / 16;
+    const bool edge = x < border || y < border || x >= row.size - border || y >= row.size - border;
+    return edge ? row.dark : row.light;
+}
+
+// Table rows built field by field (aggregate rows leave most fields to their
+// defaults, which the compiler's warnings would flag).
+Material Textured(const char* name, const char* diffuse, Vec3 colour = {1, 1, 1}) {
+    Material material;
+    material.name = name;
+    material.diffuse = diffuse;
+    material.diffuseColour = colour;
+    return material;
+}
+
+Node Box(const char* path, Vec3 translation, Vec3 size, const char* material, float uvRepeat = 1.0f) {
+    Node node;
+    node.path = path;
+    node.translation = translation;
+    node.boxSize = size;
+    node.material = material;
+    node.uvRepeat = uvRepeat;
+    return node;
+}
+
+Scene MakeScene(const char* name, SceneFormat format, std::vector<Material> materials, std::vector<Node> nodes) {
+    Scene scene;
+    scene.name = name;
+    scene.format = format;
+    scene.materials = std::move(materials);
+    scene.nodes = std::move(nodes);
+    return scene;
+}
+
+}  // namespace
+
+const std::vector<Scene>& SandboxScenes() {
+    static const std::vector<Scene> scenes = [] {
+        Material glass = Textured("glass", "t_sandbox_glass.psd");
+        glass.ambient = "t_sandbox_glass_ambient.psd";
+        glass.opacity = "t_sandbox_glass_opacity.psd";
+        return std::vector<Scene>{
+            // The ground of the sandbox: its top face at height 0.
+            MakeScene("m_sandbox_floor", SceneFormat::Gltf, {Textured("floor", "t_sandbox_floor.psd")},
+                      {Box("Slab", {0, 0, -0.5f}, {40, 40, 1}, "floor", 10)}),
+            // A crate standing on its origin, its lid a child node.
+            MakeScene("m_sandbox_crate", SceneFormat::Gltf,
+                      {Textured("crate", "t_sandbox_crate.psd"),
+                       Textured("lid", "t_sandbox_crate.psd", {0.6f, 0.6f, 0.6f})},
+                      {Box("Crate", {0, 0, 1}, {2, 2, 2}, "crate"),
+                       Box("Crate/Lid", {0, 0, 1.1f}, {2.2f, 2.2f, 0.2f}, "lid")}),
+            // A glass pane on a wooden foot: transparent, with an ambient texture.
+            MakeScene("m_sandbox_pane", SceneFormat::Obj, {glass, Textured("foot", "t_sandbox_crate.psd")},
+                      {Box("Pane", {0, 0, 1.5f}, {3, 0.1f, 2}, "glass"),
+                       Box("Foot", {0, 0, 0.25f}, {3.2f, 0.4f, 0.5f}, "foot")}),
+        };
+    }();
+    return scenes;
+}
+
+bool WriteSandboxModels(const std::string& workingFolder, std::string* error) {
+    const std::filesystem::path folder = std::filesystem::path(workingFolder) / kSandboxAssets;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        if (error) *error = "cannot make " + folder.string() + ": " + ec.message();
+        return false;
+    }
+    for (const TextureRow& row : kTextures) {
+        const std::string path = (folder / row.file).string();
+        if (!WritePhotoshopDocument(path, row.size, row.size,
+                                    [&row](int x, int y) { return TexturePixel(row, x, y); })) {
+            if (error) *error = "cannot write " + path;
+            return false;
+        }
+    }
+    for (const Scene& scene : SandboxScenes()) {
+        const std::string path = (folder / (scene.name + ".mb")).string();
+        const bool written = scene.format == SceneFormat::Gltf ? WriteGltfScene(scene, path, error)
+                                                               : WriteObjScene(scene, path, error);
+        if (!written) return false;
+    }
+    return true;
+}
+
+}  // namespace modelgen
