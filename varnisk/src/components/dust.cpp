@@ -1,0 +1,15 @@
+#include "components/dust.h"
+
+#include "moduleinterface/engineobjectconstructor.h"
+
+namespace VRN {
+
+KUTL::MetaType* Dust::GetMeta() const { return KUTL::MetaOf<Dust>(); }
+
+}  // namespace VRN
+
+template <>
+void KUTL::RegisterMeta<VRN::Dust>(KUTL::MetaType& meta) {
+    meta.AddBase(KUTL::MetaOf<KENG::Component>());
+}
+KENG_REGISTER_ENGINE_TYPE(VRN::Dust, "Dust")

@@ -1,0 +1,17 @@
+#include "components/missilelauncher.h"
+
+#include "moduleinterface/engineobjectconstructor.h"
+
+namespace VRN {
+
+KUTL::MetaType* MissileLauncher::GetMeta() const { return KUTL::MetaOf<MissileLauncher>(); }
+
+void MissileLauncher::Fire() {}
+
+}  // namespace VRN
+
+template <>
+void KUTL::RegisterMeta<VRN::MissileLauncher>(KUTL::MetaType& meta) {
+    meta.AddBase(KUTL::MetaOf<KENG::Component>());
+}
+KENG_REGISTER_ENGINE_TYPE(VRN::MissileLauncher, "MissileLauncher")

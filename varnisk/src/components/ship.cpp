@@ -1,0 +1,23 @@
+#include "components/ship.h"
+
+#include "moduleinterface/engineobjectconstructor.h"
+
+namespace VRN {
+
+KUTL::MetaType* Ship::GetMeta() const { return KUTL::MetaOf<Ship>(); }
+
+void Ship::Update(float dt) { (void)dt; }
+
+void Ship::OnCollisionEnter(const KENG::CollisionInfo& info) { (void)info; }
+
+void Ship::Disable(float seconds) { (void)seconds; }
+
+void Ship::AddIncomingMissile(const KUTL::KelvoPointer<Missile>& missile) { (void)missile; }
+
+}  // namespace VRN
+
+template <>
+void KUTL::RegisterMeta<VRN::Ship>(KUTL::MetaType& meta) {
+    meta.AddBase(KUTL::MetaOf<KENG::Agent>());
+}
+KENG_REGISTER_ENGINE_TYPE(VRN::Ship, "Ship")

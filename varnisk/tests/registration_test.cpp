@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "enginetest/headlessengine.h"
+#include "enginetest/quietstreams.h"
+#include "moduleinterface/engineobjectconstructor.h"
+
+#include "components/creature.h"
+#include "components/dust.h"
+#include "components/environmenteffects.h"
+#include "components/follow.h"
+#include "components/hud.h"
+#include "components/jumppad.h"
+#include "components/missilelauncher.h"
+#include "components/ship.h"
+#include "components/shipaudio.h"
+#include "components/shipeffects.h"
+#include "components/shipenergy.h"
+#include "components/shipmovement.h"
+#include "components/veycheckpoint.h"
+#include "controllers/player.h"
+#include "game/grandprix.h"
+#include "game/trackmanager.h"
+#include "game/varnisk.h"
+#include "other/aimanager.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+const Strings kGameTypes = {"Creature", "Dust", "JumpPad", "MissileLauncher", "ShipAudio", "ShipEnergy",
+                            "ShipMovement", "VeyCheckPoint", "EnvironmentEffects", "Follow", "HUD", "Ship",
+                            "ShipEffects", "Player", "Varnisk", "GrandPrix", "TrackManager", "AIManager"};
+
+KENG::IEngineObjectConstructor* Find(const std::string& name) {
+    for (auto* constructor : KENG::EngineModuleInterface::Instance().GetConstructors())
+        if (name == constructor->GetName()) return constructor;
+    return nullptr;
+}
+
+Strings MemberNames(KUTL::MetaType* meta) {
+    Strings names;
+    for (const auto& [name, member] : meta->GetMembers()) names.push_back(member->m_name);
+    return names;
+}
+
+TEST(GameRegistration, TypesRegisterInSourceListOrder) {
+    Strings names;
+    for (auto* constructor : KENG::EngineModuleInterface::Instance().GetConstructors()) {
+        const std::string name = constructor->GetName();
+        for (const std::string& game : kGameTypes)
+            if (name == game) names.push_back(name);
+        EXPECT_EQ(constructor->GetMeta()->GetName(), name);
+    }
+    EXPECT_EQ(names, kGameTypes);
+}
+
+template <typename T>
+bool MakesA(KENG::Engine& engine, const std::string& name) {
+    KUTL::KelvoPointer<KENG::EngineObject> object = engine.m_factory.Create(name);
+    const bool made = object.DynamicCast<T>().Get() != nullptr;
+    if (object.Get()) engine.m_factory.DestroyObject(object->m_objectID);
+    return made;
+}
+
+TEST(GameRegistration, FactoryMakesEachClassByName) {
+    enginetest::QuietStreams quiet;
+    enginetest::HeadlessEngine engine;
+    KENG::Engine& e = *engine;
+    EXPECT_TRUE(MakesA<VRN::Varnisk>(e, "Varnisk"));
+    EXPECT_TRUE(MakesA<VRN::GrandPrix>(e, "GrandPrix"));
+    EXPECT_TRUE(MakesA<VRN::TrackManager>(e, "TrackManager"));
+    EXPECT_TRUE(MakesA<VRN::AIManager>(e, "AIManager"));
+    EXPECT_TRUE(MakesA<VRN::Player>(e, "Player"));
+    EXPECT_TRUE(MakesA<VRN::VeyCheckPoint>(e, "VeyCheckPoint"));
+    EXPECT_TRUE(MakesA<VRN::Ship>(e, "Ship"));
+    EXPECT_TRUE(MakesA<VRN::ShipMovement>(e, "ShipMovement"));
+    EXPECT_TRUE(MakesA<VRN::ShipEffects>(e, "ShipEffects"));
+    EXPECT_TRUE(MakesA<VRN::Follow>(e, "Follow"));
+    EXPECT_TRUE(MakesA<VRN::Creature>(e, "Creature"));
+    EXPECT_TRUE(MakesA<VRN::JumpPad>(e, "JumpPad"));
+}
+
+TEST(GameRegistration, BasesAsRegistered) {
+    struct Case {
+        const char* type;
+        const char* kind;
+        bool isA;
+    };
+    for (const Case& c : {Case{"Ship", "Agent", true}, Case{"Ship", "Component", true},
+                          Case{"VeyCheckPoint", "CheckPoint", true}, Case{"Player", "Controller", true},
+                          Case{"Varnisk", "Game", true}, Case{"GrandPrix", "GameMode", true},
+                          Case{"AIManager", "ReferenceObject", true}, Case{"AIManager", "Component", false},
+                          Case{"TrackManager", "EngineObject", false}, Case{"Follow", "Component", true},
+                          Case{"HUD", "Component", true}, Case{"Dust", "Agent", false}}) {
+        auto* constructor = Find(c.type);
+        ASSERT_NE(constructor, nullptr) << c.type;
+        EXPECT_EQ(constructor->GetMeta()->IsA(c.kind), c.isA) << c.type << " is a " << c.kind;
+    }
+    EXPECT_TRUE(KUTL::MetaOf<VRN::TrackManager>()->GetBases().empty());
+}
+
+TEST(GameRegistration, MembersAsRegistered) {
+    EXPECT_EQ(MemberNames(KUTL::MetaOf<VRN::ShipMovement>()),
+              (Strings{"m_forwardForce", "m_brakeForce", "m_driftingFrictionFactorFront",
+                       "m_driftingFrictionFactorRear", "m_boostForce", "m_initialSpeedCap", "m_boostSpeedCap",
+                       "m_turnTorque", "m_maxSpringForce", "m_springConstant", "m_springDampingCompression",
+                       "m_springDampingRelaxation", "m_springMin", "m_springMax", "m_frictionSideRollCoef",
+                       "m_frictionFrontRollCoef"}));
+    for (const auto& [name, member] : KUTL::MetaOf<VRN::ShipMovement>()->GetMembers()) {
+        EXPECT_EQ(member->m_typeName, "float") << member->m_name;
+        EXPECT_EQ(member->m_flags, 0) << member->m_name;
+        EXPECT_TRUE(member->m_serializable) << member->m_name;
+    }
+    EXPECT_EQ(MemberNames(KUTL::MetaOf<VRN::Creature>()),
+              (Strings{"m_modelPath", "m_railName", "m_speed", "fireRadius", "fireLength", "fireInnerHeat",
+                       "fireOuterHeat"}));
+    EXPECT_EQ(MemberNames(KUTL::MetaOf<VRN::JumpPad>()), Strings{"m_jumpUpFactor"});
+    EXPECT_EQ(MemberNames(KUTL::MetaOf<VRN::VeyCheckPoint>()), Strings{"m_forceOrientation"});
+    EXPECT_EQ(KUTL::MetaOf<VRN::VeyCheckPoint>()->GetMembers()[0].second->m_typeName, "bool");
+
+    KUTL::MetaType* follow = KUTL::MetaOf<VRN::Follow>();
+    EXPECT_EQ(MemberNames(follow), (Strings{"m_target", "m_follow", "m_distanceFactorTarget"}));
+    EXPECT_EQ(follow->GetMembers()[0].second->m_hint, "uptr");
+    EXPECT_EQ(follow->GetMembers()[0].second->m_serialize, &KUTL::SerializeNothing);
+
+    KUTL::MetaType* effects = KUTL::MetaOf<VRN::ShipEffects>();
+    EXPECT_EQ(MemberNames(effects), (Strings{"m_wingRoll", "m_wingPitch", "m_wingYaw", "m_wingOffset"}));
+    for (const auto& [name, member] : effects->GetMembers()) EXPECT_EQ(member->m_flags, 256) << member->m_name;
+
+    KUTL::MetaType* track = KUTL::MetaOf<VRN::TrackManager>();
+    EXPECT_EQ(MemberNames(track), (Strings{"m_objectName", "m_objectID", "m_constructionID"}));
+    EXPECT_TRUE(track->GetMembers()[0].second->m_serializable);
+    EXPECT_FALSE(track->GetMembers()[1].second->m_serializable);
+    EXPECT_FALSE(track->GetMembers()[2].second->m_serializable);
+
+    for (const char* none : {"Dust", "MissileLauncher", "ShipAudio", "ShipEnergy", "EnvironmentEffects", "HUD",
+                             "Ship", "Player", "Varnisk", "GrandPrix", "AIManager"})
+        EXPECT_TRUE(Find(none)->GetMeta()->GetMembers().empty()) << none;
+}
+
+}  // namespace
