@@ -16,12 +16,12 @@ screenshot_matches() {
   done
 }
 
-# screenshot_until SHOT COLOURS PID: takes a screenshot of the whole screen
-# every half second until it matches or the process ends (at most 20 s). The
-# last mismatch is printed on failure.
+# screenshot_until SHOT COLOURS PID [SECONDS]: takes a screenshot of the whole
+# screen every half second until it matches or the process ends (at most
+# SECONDS, default 20). The last mismatch is printed on failure.
 screenshot_until() {
-  local shot=$1 colours=$2 pid=$3 tries=0 why=""
-  while kill -0 "$pid" 2>/dev/null && [ $tries -lt 40 ]; do
+  local shot=$1 colours=$2 pid=$3 limit=${4:-20} tries=0 why=""
+  while kill -0 "$pid" 2>/dev/null && [ $tries -lt $((limit * 2)) ]; do
     sleep 0.5
     tries=$((tries + 1))
     import -window root "$shot" 2>/dev/null || continue

@@ -15,7 +15,11 @@
 #include <vector>
 
 #include "components/emitter.h"
+#include "components/environmentvolume.h"
 #include "components/listener.h"
+#include "components/playercamera.h"
+#include "components/rail.h"
+#include "components/splinecamera.h"
 #include "components/transform.h"
 #include "enginetest/headlessengine.h"
 #include "enginetest/levelwriter.h"
@@ -27,7 +31,38 @@ struct EntityRow {
     KMAT::Vector3 position;
     const char* sound = nullptr;  // an Emitter keeping this event playing
     bool listener = false;        // a Listener: the ear of the 3D sound
+    void (*setup)(KENG::Entity&) = nullptr;  // further components
 };
+
+void AddPlayerCamera(KENG::Entity& entity) { entity.AddComponent<KENG::PlayerCamera>(); }
+
+// A box of thick green fog around the second player's camera.
+void AddFogVolume(KENG::Entity& entity) {
+    entity.GetTransform()->SetScale(KMAT::Vector3(200.0f, 200.0f, 200.0f));
+    KUTL::KelvoPointer<KENG::EnvironmentVolume> volume = entity.AddComponent<KENG::EnvironmentVolume>();
+    volume->m_fogColor = KMAT::Vector4(0.3f, 0.6f, 0.2f, 1.0f);
+    volume->m_fogDensity = 0.02f;
+    volume->m_ambientColor = KMAT::Vector4(0.2f, 0.9f, 0.3f, 0.6f);
+}
+
+template <const char* next>
+void AddRail(KENG::Entity& entity) {
+    entity.AddComponent<KENG::Rail>()->nextRailName = next;
+}
+constexpr char kNone[] = "";
+constexpr char kRide1[] = "RideRail1";
+constexpr char kRide2[] = "RideRail2";
+constexpr char kLook1[] = "LookRail1";
+constexpr char kLook2[] = "LookRail2";
+
+// The ride along RideRail0..2, looking at a point along LookRail0..2,
+// started by the level itself.
+void AddSplineCamera(KENG::Entity& entity) {
+    KUTL::KelvoPointer<KENG::SplineCamera> camera = entity.AddComponent<KENG::SplineCamera>();
+    camera->mountedRailName = "RideRail0";
+    camera->lookAtRailName = "LookRail0";
+    camera->started = true;
+}
 
 struct LevelRow {
     const char* name;
@@ -36,7 +71,9 @@ struct LevelRow {
 };
 
 // The sandbox's own level: a plain game mode, a few entities, a sound source
-// ahead of the view and the view's listener.
+// ahead of the view and the view's listener, two players' cameras (the
+// second inside a fog volume) and a spline camera's ride over two rail
+// chains. The ride's camera stands at the start of its chain.
 const LevelRow kLevels[] = {
     {"SandboxDemo",
      {"GameMode"},
@@ -47,6 +84,16 @@ const LevelRow kLevels[] = {
          {"Marker3", KMAT::Vector3(0.0f, 0.0f, 10.0f)},
          {"Speaker", KMAT::Vector3(0.0f, 300.0f, 0.0f), "sfx_ship_engine/sfx_ship_engine"},
          {"View", KMAT::Vector3(0.0f, 0.0f, 0.0f), nullptr, true},
+         {"Camera0", KMAT::Vector3(0.0f, -300.0f, 60.0f), nullptr, false, AddPlayerCamera},
+         {"Camera1", KMAT::Vector3(300.0f, -50.0f, 40.0f), nullptr, false, AddPlayerCamera},
+         {"FogVolume", KMAT::Vector3(300.0f, 0.0f, 50.0f), nullptr, false, AddFogVolume},
+         {"LookRail0", KMAT::Vector3(0.0f, 0.0f, 0.0f), nullptr, false, AddRail<kLook1>},
+         {"LookRail1", KMAT::Vector3(150.0f, 150.0f, 0.0f), nullptr, false, AddRail<kLook2>},
+         {"LookRail2", KMAT::Vector3(300.0f, 0.0f, 0.0f), nullptr, false, AddRail<kNone>},
+         {"RideCamera", KMAT::Vector3(-200.0f, -200.0f, 80.0f), nullptr, false, AddSplineCamera},
+         {"RideRail0", KMAT::Vector3(-200.0f, -200.0f, 80.0f), nullptr, false, AddRail<kRide1>},
+         {"RideRail1", KMAT::Vector3(150.0f, -350.0f, 120.0f), nullptr, false, AddRail<kRide2>},
+         {"RideRail2", KMAT::Vector3(500.0f, -200.0f, 80.0f), nullptr, false, AddRail<kNone>},
      }},
 };
 
@@ -57,6 +104,7 @@ bool Build(const LevelRow& level, const std::string& folder) {
         entity->GetTransform()->SetTranslation(row.position);
         if (row.sound) entity->AddComponent<KENG::Emitter>()->m_soundName = row.sound;
         if (row.listener) entity->AddComponent<KENG::Listener>();
+        if (row.setup) row.setup(*entity);
     }
     KENG::LevelData data;
     return enginetest::WriteLevel(*engine, folder, level.name, level.gameModes, data);

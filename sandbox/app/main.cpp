@@ -2,12 +2,15 @@
 // level from a level folder until Escape, the window's close or the test
 // road's frame limit (testroad/testroad.h).
 //
-//   Sandbox [-d <level folder>] [-l <level>] [-p]
+//   Sandbox [-d <level folder>] [-l <level>] [-n <players>] [-p]
 //   Sandbox -s <event>|all [-w <file.wav>]
 //
 // The level folder defaults to the one the content build writes
-// ("SandboxDemo"); -p prints each newly pressed key's virtual-key code and
-// each pad connection, disconnection and button press, one line per event.
+// ("SandboxDemo"); -n makes one controller per player (1 to 4, default 1),
+// each shown in its part of the split screen through the level's player
+// camera "Camera<number>" (a part without one stays empty); -p prints each
+// newly pressed key's virtual-key code and each pad connection,
+// disconnection and button press, one line per event.
 // -s plays one event of the sound project, or every event in turn, on the
 // sound device, or with -w renders them into a WAV file; no window opens.
 // The program runs from a working folder whose "..\..\Resources\" holds the
@@ -17,10 +20,14 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "components/playercamera.h"
+#include "engine/entity.h"
 #include "enginetest/headlessengine.h"
+#include "framework/controller.h"
 #include "framework/gamemode.h"
 #include "sandbox/inputprinter.h"
 #include "sandbox/soundcheck.h"
@@ -32,19 +39,42 @@
 
 namespace {
 
+// One controller per player, and each player's camera "Camera<number>"
+// given its number; the level's player cameras beyond the players are
+// removed, since a camera matching no controller would cover the last view.
+void MakePlayers(KENG::Engine& engine, int players) {
+    KENG::Game& game = *engine.GetGame();
+    for (int number = 0; number < 4; ++number) {
+        const std::string name = "Camera" + std::to_string(number);
+        KUTL::KelvoPointer<KENG::Entity> entity = engine.FindEntity(name);
+        if (number >= players) {
+            if (entity) engine.RemoveEntity(name);
+            continue;
+        }
+        if (auto controller = engine.m_factory.Create("Controller").DynamicCast<KENG::Controller>()) {
+            controller->m_number = number;
+            game.m_controllers[number] = controller;
+        }
+        if (!entity) continue;
+        if (auto camera = entity->GetComponent<KENG::PlayerCamera>()) camera->SetPlayerNumber(number);
+    }
+}
+
 struct Options {
     std::string levelDirectory = KELVO_SANDBOX_LEVELS;
     std::string level = "SandboxDemo";
     bool printInput = false;
+    int players = 1;
     std::string playSound;  // "all", an event name, or empty
     std::string soundWav;
 };
 
 const char kUsage[] =
-    "Usage: Sandbox [-d <level folder>] [-l <level>] [-p]\n"
+    "Usage: Sandbox [-d <level folder>] [-l <level>] [-n <players>] [-p]\n"
     "       Sandbox -s <event>|all [-w <file.wav>]\n"
     "  -d, --level-directory  folder holding one folder per level (default: the generated levels)\n"
     "  -l, --load-level       the level to run (default SandboxDemo)\n"
+    "  -n, --players          players sharing the screen, 1 to 4 (default 1)\n"
     "  -p, --print-input      print newly pressed keys and pad events\n"
     "  -s, --play-sound       play an event of the sound project (group/event), or every one in turn\n"
     "  -w, --sound-wav        render the sounds into this WAV file instead of the sound device\n";
@@ -54,6 +84,7 @@ int Parse(int argc, char** argv, Options& options) {
     static const option longOptions[] = {
         {"level-directory", required_argument, nullptr, 'd'},
         {"load-level", required_argument, nullptr, 'l'},
+        {"players", required_argument, nullptr, 'n'},
         {"print-input", no_argument, nullptr, 'p'},
         {"play-sound", required_argument, nullptr, 's'},
         {"sound-wav", required_argument, nullptr, 'w'},
@@ -61,10 +92,21 @@ int Parse(int argc, char** argv, Options& options) {
         {nullptr, 0, nullptr, 0},
     };
     opterr = 0;
-    for (int c; (c = getopt_long(argc, argv, ":d:l:ps:w:h", longOptions, nullptr)) != -1;) {
+    for (int c; (c = getopt_long(argc, argv, ":d:l:n:ps:w:h", longOptions, nullptr)) != -1;) {
         switch (c) {
             case 'd': options.levelDirectory = optarg; break;
             case 'l': options.level = optarg; break;
+            case 'n': {
+                char* end = nullptr;
+                const long players = std::strtol(optarg, &end, 10);
+                if (end == optarg || *end || players < 1 || players > 4) {
+                    std::fprintf(stderr, "Error: the number of players '%s' is not 1 to 4.\n", optarg);
+                    std::fputs(kUsage, stderr);
+                    return 2;
+                }
+                options.players = static_cast<int>(players);
+                break;
+            }
             case 'p': options.printInput = true; break;
             case 's': options.playSound = optarg; break;
             case 'w': options.soundWav = optarg; break;
@@ -172,6 +214,7 @@ int main(int argc, char** argv) {
                 status = 1;
                 break;
             }
+            MakePlayers(engine, options.players);
             KENG::GameMode* mode = game->GetGameMode().Get();
             std::printf("Loaded level '%s': game mode %s, %u entities.\n", options.level.c_str(),
                         mode ? mode->GetMeta()->GetName().c_str() : "(none)",

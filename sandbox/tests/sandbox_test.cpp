@@ -1,6 +1,6 @@
 // The test road, one script for both: the engine fixture stepped with it, and
 // the sandbox run headless (SDL's offscreen window) with the frame limit, the
-// fixed step and the script, twice.
+// fixed step and the script, twice. And the sandbox's players option.
 
 #include <gtest/gtest.h>
 
@@ -37,14 +37,14 @@ struct SandboxRun {
 };
 
 // The sandbox under the test road's variables, from its working folder.
-SandboxRun RunSandbox(const std::string& script, const std::string& limit) {
+SandboxRun RunSandbox(const std::string& script, const std::string& limit, const std::string& arguments = "-p") {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("ALSOFT_DRIVERS", "null", 1);
     setenv("KELVO_FRAME_LIMIT", limit.c_str(), 1);
     setenv("KELVO_FIXED_STEP", "0.0166667", 1);
     setenv("KELVO_INPUT_SCRIPT", script.c_str(), 1);
     setenv("LSAN_OPTIONS", "suppressions=" KELVO_LSAN_SUPPRESSIONS ":print_suppressions=0", 1);
-    const std::string command = "cd '" KELVO_SANDBOX_DIR "' && '" KELVO_SANDBOX_PROGRAM "' -p 2>&1";
+    const std::string command = "cd '" KELVO_SANDBOX_DIR "' && '" KELVO_SANDBOX_PROGRAM "' " + arguments + " 2>&1";
     SandboxRun run;
     std::FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -113,6 +113,21 @@ TEST(TestRoad, TheSandboxRefusesAScriptLineThatDoesNotParse) {
     EXPECT_NE(run.all.find("bad.txt:2: the key is not a virtual-key code from 0 to 255"), std::string::npos)
         << run.all;
     EXPECT_TRUE(run.input.empty());
+}
+
+TEST(Sandbox, RefusesANumberOfPlayersOutsideOneToFour) {
+    testsupport::TempDir temp;
+    temp.Write("none.txt", "");
+    for (const char* players : {"0", "5", "2x", "-1"}) {
+        const SandboxRun run = RunSandbox(temp.Str() + "/none.txt", "10", std::string("-n ") + players);
+        EXPECT_EQ(run.status, 2) << players << run.all;
+        EXPECT_NE(run.all.find(std::string("Error: the number of players '") + players + "' is not 1 to 4."),
+                  std::string::npos)
+            << run.all;
+    }
+    const SandboxRun four = RunSandbox(temp.Str() + "/none.txt", "3", "-n 4");
+    EXPECT_EQ(four.status, 0) << four.all;
+    EXPECT_NE(four.all.find("Ran 3 updates.\n"), std::string::npos) << four.all;
 }
 
 }  // namespace

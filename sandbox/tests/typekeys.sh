@@ -9,15 +9,17 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 
-# The window is black (the device's cleared frame) on a black screen. The
-# keys wait for the window ("Vey") to be shown, and a second more for the
-# program to take the focus.
+# The level holds nothing to see but its fog: the 1280 x 720 window at the
+# top of the black screen is all the default environment's fog colour, seen
+# by the spline camera's ride and then by the player's camera. The keys wait
+# for the window ("Vey") to be shown, and a second more for the program to
+# take the focus.
 KELVO_FRAME_LIMIT=100000 bash "$root/scripts/window-screenshot.sh" \
   --xdotool 1 'search --sync --onlyvisible --name Vey sleep 1' \
   --xdotool 3 'type --delay 100 ab1' \
   --shot 4 "${shot%.png}-typed.png" \
   --xdotool 5 'key Escape' \
-  "$shot" "#000000=1310720" "$program" --print-input >"$log"
+  "$shot" "#004073=921600,#000000=389120" "$program" --print-input >"$log"
 
 status=0
 for code in 0x41 0x42 0x31 0x1B; do

@@ -35,20 +35,28 @@ TEST(LevelBuilder, SandboxDemoLoadsCleanlyAndSavesUnchanged) {
     options.levelDirectory = kLevels.string();
     options.level = "SandboxDemo";
     options.frames = 10;
+    options.timeStep = 0.0f;  // the level's spline camera rides from its chain's start: held there
     options.saveAs = "SandboxDemo";
     options.outputDirectory = out.Str();
     testsupport::CaptureFd printed(1);
     testsupport::CaptureFd errors(2);
     EXPECT_EQ(levelrun::Run(options), 0);
     const std::string text = printed.Text();
-    EXPECT_NE(text.find("Loaded level 'SandboxDemo': game mode GameMode, 6 entities."), std::string::npos) << text;
+    EXPECT_NE(text.find("Loaded level 'SandboxDemo': game mode GameMode, 16 entities."), std::string::npos) << text;
     // Standard error holds the engine's shutdown progress and nothing else.
     const std::string shutdown = WithoutSoundNotices(errors.Text());
     EXPECT_EQ(shutdown.rfind("Engine Shutdown Commencing!\n", 0), 0u) << shutdown;
     EXPECT_EQ(shutdown.find("Error"), std::string::npos) << shutdown;
     EXPECT_EQ(shutdown.find("Warning"), std::string::npos) << shutdown;
-    EXPECT_EQ(testsupport::TempDir::Read(out / "SandboxDemo/SandboxDemo.xml"),
-              testsupport::TempDir::Read(kLevels / "SandboxDemo" / "SandboxDemo.xml"));
+    const std::string saved = testsupport::TempDir::Read(out / "SandboxDemo/SandboxDemo.xml");
+    EXPECT_EQ(saved, testsupport::TempDir::Read(kLevels / "SandboxDemo" / "SandboxDemo.xml"));
+    // The cameras (tagged "noserialize") survive the save with the volume and the rails.
+    for (const char* part :
+         {"<Entity name=\"Camera0\">", "<Entity name=\"Camera1\">", "<PlayerCamera name=\"PlayerCamera\">",
+          "<EnvironmentVolume name=\"EnvironmentVolume\">", "<Entity name=\"RideRail2\">",
+          "<Entity name=\"LookRail0\">", "<Rail name=\"Rail\">", "<SplineCamera name=\"SplineCamera\">",
+          "<string name=\"nextRailName\">RideRail1</string>", "<string name=\"mountedRailName\">RideRail0</string>"})
+        EXPECT_NE(saved.find(part), std::string::npos) << part;
 }
 
 TEST(LevelBuilder, WritesTheSameBytesOnEveryRun) {
