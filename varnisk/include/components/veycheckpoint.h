@@ -12,6 +12,8 @@
 
 namespace VRN {
 
+class TrackManager;
+
 class VeyCheckPoint : public KENG::CheckPoint {
 public:
     KUTL::MetaType* GetMeta() const override;
@@ -29,6 +31,8 @@ public:
     // and goes on from there, depth first; answers the checkpoint at which
     // the builder stopped.
     KUTL::KelvoPointer<VeyCheckPoint> BuildChain();
+    // The same over the candidates of manager.
+    KUTL::KelvoPointer<VeyCheckPoint> BuildChain(TrackManager& manager);
 
     bool m_unlinked = false;
     bool m_registered = false;

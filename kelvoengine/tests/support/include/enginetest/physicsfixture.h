@@ -32,9 +32,10 @@ class PhysicsFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         m_shapes = std::make_unique<testsupport::TempDir>();
-        KENG::Physics::SetWorldOptions(KUTL::Path(m_shapes->Str()), 0);
+        KENG::Physics::SetWorldOptions(KUTL::Path(m_shapeFolder.empty() ? m_shapes->Str() : m_shapeFolder), 0);
         HeadlessOptions options;
         options.device = Device::Recording;
+        options.game = m_gameType;
         testsupport::CaptureStdout quiet;
         m_engine = std::make_unique<HeadlessEngine>(options);
         m_physics = (*m_engine)->GetSystem<KENG::Physics>().Get();
@@ -114,6 +115,10 @@ protected:
     }
     const KelvoGFX::ModelVertex* DebugVertices() { return m_engine->GetDevice()->GetSceneManager()->GetDebugVertices(); }
 
+    // A derived fixture may set these before SetUp: the game's type name, and
+    // a shapes folder of its own instead of the temporary one.
+    std::string m_gameType = "Game";
+    std::string m_shapeFolder;
     std::unique_ptr<testsupport::TempDir> m_shapes;
     std::unique_ptr<HeadlessEngine> m_engine;
     KENG::Physics* m_physics = nullptr;

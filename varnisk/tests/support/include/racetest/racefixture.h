@@ -1,0 +1,59 @@
+#pragma once
+// The race fixture: a resource tree with a small race track, written the way
+// the game's own content is (shape files with the converter's shape-file
+// writer, models with the model-file writer, levels through the engine's
+// SaveLevel).
+//
+// Under <root>\Resources it writes:
+//   Shapes\  the hulls of the static track pieces (a flat slab, a 30 degree
+//            ramp, a 50 degree bank, a wall);
+//   Models\  a model for each piece (its mesh named as its hull), the ships
+//            of players 0 to 4 (mesh "hull") and the two checkpoint gizmos;
+//   Levels\RaceTrack\  the race: "GrandPrix", the finish line, the
+//            checkpoints and the pieces;
+//   Levels\VeyMenu\    the level a race's end loads, with the plain
+//            "GameMode".
+// and makes <root>\Game\Bin, the working folder from which the engine's
+// "..\..\Resources\" reaches the tree. The writer runs an engine of its own
+// there: call it while no other engine runs.
+
+#include <string>
+
+#include "vector3.h"
+
+namespace racetest {
+
+inline constexpr const char* kRaceLevel = "RaceTrack";
+inline constexpr const char* kMenuLevel = "VeyMenu";
+
+// The track runs along +Y over the slab's top at z = 0.
+struct TrackLayout {
+    // The slab: x in [-kSlabHalfWidth, kSlabHalfWidth], y in [kSlabStart, kSlabEnd].
+    static constexpr float kSlabHalfWidth = 150.0f;
+    static constexpr float kSlabStart = -500.0f;
+    static constexpr float kSlabEnd = 6000.0f;
+    // The ramp rises at 30 degrees along +Y, beside the lane, from y = kRampStart.
+    static constexpr float kRampMinX = 60.0f;
+    static constexpr float kRampMaxX = 140.0f;
+    static constexpr float kRampStart = 600.0f;
+    static constexpr float kRampEnd = 800.0f;
+    // The bank rises at 50 degrees outward from the slab's left edge.
+    static constexpr float kBankStart = 0.0f;
+    static constexpr float kBankEnd = 3000.0f;
+    static constexpr float kBankWidth = 150.0f;
+    // The wall stands across the slab's end, kWallHeight high.
+    static constexpr float kWallHeight = 200.0f;
+
+    // The finish line, then the checkpoints of the chain in order.
+    static KMAT::Vector3 FinishLine() { return KMAT::Vector3(0.0f, 0.0f, 10.0f); }
+    static constexpr int kCheckPointCount = 5;
+    static KMAT::Vector3 CheckPoint(int index) {
+        return KMAT::Vector3(0.0f, 1000.0f * static_cast<float>(index + 1), 10.0f);
+    }
+};
+
+// Writes the tree under root (a native folder, made when missing); false,
+// with the reason on standard error, when something was not written.
+bool WriteRaceFixture(const std::string& root);
+
+}  // namespace racetest

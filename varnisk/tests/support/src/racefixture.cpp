@@ -1,0 +1,234 @@
+#include "racetest/racefixture.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "matrix4.h"
+#include "path.h"
+#include "records/materialdata.h"
+#include "records/meshdata.h"
+#include "records/modeldata.h"
+#include "records/modelfile.h"
+#include "records/modelvertex.h"
+#include "shapefile.h"
+#include "vector4.h"
+
+#include "components/body.h"
+#include "components/model.h"
+#include "components/transform.h"
+#include "components/veycheckpoint.h"
+#include "engine/entity.h"
+#include "enginetest/headlessengine.h"
+#include "enginetest/levelwriter.h"
+#include "game/trackmanager.h"
+#include "systems/physics.h"
+
+namespace racetest {
+
+namespace {
+
+// A convex piece given by its eight corners, indexed x + 2y + 4z (bit set =
+// the positive side), as a box would be.
+using Corners = std::array<KMAT::Vector3, 8>;
+
+// The box's faces, counter-clockwise seen from outside.
+const std::array<std::array<int, 3>, 12> kFaces = {{{1, 3, 7}, {1, 7, 5}, {0, 4, 6}, {0, 6, 2}, {2, 6, 7}, {2, 7, 3},
+                                                    {0, 1, 5}, {0, 5, 4}, {4, 5, 7}, {4, 7, 6}, {0, 2, 3}, {0, 3, 1}}};
+
+Corners Box(KMAT::Vector3 low, KMAT::Vector3 high) {
+    Corners corners;
+    for (int i = 0; i < 8; ++i)
+        corners[i] = KMAT::Vector3(i & 1 ? high.x : low.x, i & 2 ? high.y : low.y, i & 4 ? high.z : low.z);
+    return corners;
+}
+
+struct Piece {
+    const char* entity;
+    const char* name;  // shape file, hull, model and mesh
+    Corners corners;
+};
+
+std::vector<Piece> Pieces() {
+    using L = TrackLayout;
+    std::vector<Piece> pieces;
+    pieces.push_back({"TrackSlab", "track_slab",
+                      Box(KMAT::Vector3(-L::kSlabHalfWidth, L::kSlabStart, -20.0f),
+                          KMAT::Vector3(L::kSlabHalfWidth, L::kSlabEnd, 0.0f))});
+    // Flat at its start, 30 degrees up to its end; a thin base below z = 0.
+    Corners ramp = Box(KMAT::Vector3(L::kRampMinX, L::kRampStart, -1.0f), KMAT::Vector3(L::kRampMaxX, L::kRampEnd, 0.0f));
+    const float rise = (L::kRampEnd - L::kRampStart) * std::tan(30.0f * 3.14159265f / 180.0f);
+    for (int i = 4; i < 8; ++i)
+        if (i & 2) ramp[i].z = rise;
+    pieces.push_back({"TrackRamp", "track_ramp", ramp});
+    // Its top rises outward from the slab's left edge at 50 degrees; 2 thick.
+    const float angle = 50.0f * 3.14159265f / 180.0f;
+    const KMAT::Vector3 normal(std::sin(angle), 0.0f, std::cos(angle));
+    Corners bank;
+    for (int i = 0; i < 8; ++i) {
+        const bool inner = i & 1;
+        KMAT::Vector3 top(inner ? -L::kSlabHalfWidth : -L::kSlabHalfWidth - L::kBankWidth * std::cos(angle),
+                          i & 2 ? L::kBankEnd : L::kBankStart, inner ? 0.0f : L::kBankWidth * std::sin(angle));
+        bank[i] = i & 4 ? top : top - normal * 2.0f;
+    }
+    pieces.push_back({"TrackBank", "track_bank", bank});
+    pieces.push_back({"TrackWall", "track_wall",
+                      Box(KMAT::Vector3(-L::kSlabHalfWidth, L::kSlabEnd, -20.0f),
+                          KMAT::Vector3(L::kSlabHalfWidth, L::kSlabEnd + 40.0f, L::kWallHeight))});
+    return pieces;
+}
+
+KPHY::ShapeFile::Hull HullOf(const std::string& name, const Corners& corners) {
+    KPHY::ShapeFile::Hull hull;
+    hull.m_name = name;
+    for (const KMAT::Vector3& c : corners) hull.m_points.push_back(KMAT::Vector4(c.x, c.y, c.z, 0.0f));
+    for (const auto& face : kFaces) hull.m_triangles.push_back({face[0], face[1], face[2]});
+    return hull;
+}
+
+// The piece's faces as one mesh with flat normals, in one plain material.
+KelvoGFX::MeshData* MeshOf(const std::string& name, const Corners& corners) {
+    auto* mesh = new KelvoGFX::MeshData(name);
+    std::vector<KelvoGFX::ModelVertex> vertices;
+    std::vector<int32_t> indices;
+    KMAT::Vector3 low = corners[0];
+    KMAT::Vector3 high = corners[0];
+    for (const auto& face : kFaces) {
+        const KMAT::Vector3& a = corners[face[0]];
+        const KMAT::Vector3& b = corners[face[1]];
+        const KMAT::Vector3& c = corners[face[2]];
+        KMAT::Vector3 normal = (b - a).Cross(c - a);
+        if (normal.LengthSquared() > 0.0f) normal.Normalize();
+        for (const KMAT::Vector3* p : {&a, &b, &c}) {
+            KelvoGFX::ModelVertex vertex;
+            vertex.position = *p;
+            vertex.normal = normal;
+            vertex.u = p->x / 100.0f;
+            vertex.v = p->y / 100.0f;
+            indices.push_back(static_cast<int32_t>(vertices.size()));
+            vertices.push_back(vertex);
+            low = KMAT::Vector3(std::fmin(low.x, p->x), std::fmin(low.y, p->y), std::fmin(low.z, p->z));
+            high = KMAT::Vector3(std::fmax(high.x, p->x), std::fmax(high.y, p->y), std::fmax(high.z, p->z));
+        }
+    }
+    mesh->AppendVertices(vertices.data(), static_cast<int>(vertices.size()));
+    mesh->AppendIndices(indices.data(), static_cast<int>(indices.size()));
+    KelvoGFX::MaterialData material;
+    material.name = "plain";
+    const int32_t triangles = static_cast<int32_t>(kFaces.size());
+    mesh->AppendMaterials(&material, &triangles, 1);
+    mesh->m_boundsCentre = (low + high) * 0.5f;
+    mesh->m_halfExtents = (high - low) * 0.5f;
+    mesh->m_boundingRadius = mesh->m_halfExtents.Length();
+    return mesh;
+}
+
+bool WriteModel(const std::filesystem::path& path, const std::string& mesh, const Corners& corners) {
+    KelvoGFX::ModelData model;
+    model.AddMesh(MeshOf(mesh, corners), KMAT::Matrix4::Identity());
+    if (KelvoGFX::WriteModelFile(path.string(), model) == 0) return true;
+    std::fprintf(stderr, "Error: the model %s was not written.\n", path.string().c_str());
+    return false;
+}
+
+bool WriteShape(const std::filesystem::path& path, const KPHY::ShapeFile::Hull& hull) {
+    KPHY::ShapeFile file;
+    file.m_hulls.push_back(hull);
+    if (file.Write(KUTL::Path(path.string()))) return true;
+    std::fprintf(stderr, "Error: the shape file %s was not written.\n", path.string().c_str());
+    return false;
+}
+
+// Runs the writer's engine from the tree's working folder, with the tree's
+// shapes and its level folder, and restores both afterwards.
+class WriterRun {
+public:
+    WriterRun(const std::filesystem::path& root)
+        : m_previous(std::filesystem::current_path()) {
+        std::filesystem::current_path(root / "Game" / "Bin");
+        KENG::Physics::SetWorldOptions(KUTL::Path((root / "Resources" / "Shapes").string()), 0);
+        enginetest::HeadlessOptions options;
+        options.game = "Varnisk";
+        const std::string levels = (root / "Resources" / "Levels").string();
+        options.beforeGame = [levels](KENG::Engine& engine) {
+            engine.m_launchOptions.levelDirectory = KUTL::Path(levels);
+        };
+        m_engine = std::make_unique<enginetest::HeadlessEngine>(options);
+    }
+    ~WriterRun() {
+        m_engine.reset();
+        KENG::Physics::ResetWorldOptions();
+        std::error_code ec;
+        std::filesystem::current_path(m_previous, ec);
+    }
+    KENG::Engine& Engine() { return **m_engine; }
+
+private:
+    std::filesystem::path m_previous;
+    std::unique_ptr<enginetest::HeadlessEngine> m_engine;
+};
+
+bool WriteRaceLevel(const std::filesystem::path& root) {
+    WriterRun run(root);
+    KENG::Engine& engine = run.Engine();
+    // The track manager makes the checkpoint entities as the editor's
+    // commands do.
+    KUTL::KelvoPointer<VRN::TrackManager> track = engine.Create<VRN::TrackManager>();
+    if (!track.Get()) return false;
+    KUTL::KelvoPointer<VRN::VeyCheckPoint> finishLine =
+        track->GetOrCreateFinishLine(TrackLayout::FinishLine(), KMAT::Vector3(0.0f, 1.0f, 0.0f));
+    if (finishLine.Get()) finishLine->m_scoreValue = 1;
+    for (int i = 0; i < TrackLayout::kCheckPointCount; ++i) {
+        KUTL::KelvoPointer<VRN::VeyCheckPoint> checkPoint;
+        track->CreateCheckPoint(TrackLayout::CheckPoint(i), checkPoint);
+    }
+    engine.m_factory.DestroyObject(track->m_objectID);
+    for (const Piece& piece : Pieces()) {
+        KUTL::KelvoPointer<KENG::Entity> entity = engine.CreateEntity(piece.entity);
+        if (KENG::Model* model = entity->AddComponent<KENG::Model>().Get())
+            model->LoadModel(std::string("Models\\") + piece.name + ".kmb");
+        if (KENG::Body* body = entity->AddComponent<KENG::Body>().Get()) body->SetShape(piece.name);
+    }
+    return enginetest::WriteLevel(engine, (root / "Resources" / "Levels").string(), kRaceLevel, {"GrandPrix"},
+                                  KENG::LevelData());
+}
+
+bool WriteMenuLevel(const std::filesystem::path& root) {
+    WriterRun run(root);
+    return enginetest::WriteLevel(run.Engine(), (root / "Resources" / "Levels").string(), kMenuLevel, {"GameMode"},
+                                  KENG::LevelData());
+}
+
+}  // namespace
+
+bool WriteRaceFixture(const std::string& rootFolder) {
+    const std::filesystem::path root(rootFolder);
+    const std::filesystem::path resources = root / "Resources";
+    std::error_code ec;
+    for (const char* folder : {"Shapes", "Models", "Levels"}) std::filesystem::create_directories(resources / folder, ec);
+    std::filesystem::create_directories(root / "Game" / "Bin", ec);
+    if (ec) {
+        std::fprintf(stderr, "Error: the race fixture's folders were not made under %s: %s\n", rootFolder.c_str(),
+                     ec.message().c_str());
+        return false;
+    }
+    for (const Piece& piece : Pieces()) {
+        if (!WriteShape(resources / "Shapes" / (std::string(piece.name) + ".kshp"), HullOf(piece.name, piece.corners)))
+            return false;
+        if (!WriteModel(resources / "Models" / (std::string(piece.name) + ".kmb"), piece.name, piece.corners))
+            return false;
+    }
+    const Corners ship = Box(KMAT::Vector3(-3.0f, -4.0f, -1.0f), KMAT::Vector3(3.0f, 4.0f, 1.0f));
+    for (int n = 0; n <= 4; ++n)
+        if (!WriteModel(resources / "Models" / ("m_ship_vavazezi_0" + std::to_string(n) + ".kmb"), "hull", ship))
+            return false;
+    const Corners gizmo = Box(KMAT::Vector3(-0.1f, -0.1f, -0.1f), KMAT::Vector3(0.1f, 0.1f, 0.1f));
+    for (const char* name : {"m_editor_gizmo_checkPoint", "m_editor_gizmo_finishLine"})
+        if (!WriteModel(resources / "Models" / (std::string(name) + ".kmb"), "gizmo", gizmo)) return false;
+    return WriteRaceLevel(root) && WriteMenuLevel(root);
+}
+
+}  // namespace racetest
