@@ -6,14 +6,13 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "device/dxdevice.h"
-#include "graphicstest/fakedirect3d.h"
 #include "graphicstest/png.h"
 #include "graphicstest/resourcetree.h"
+#include "graphicstest/standindevice.h"
 #include "scene/particleemitter.h"
 #include "scene/particlesystem.h"
 #include "scene/isprite.h"
@@ -30,19 +29,8 @@ constexpr int kEmitters = 10;
 constexpr int kParticles = 2000;
 
 void ParticleUpdate(benchmark::State& state) {
-    testsupport::TempDir temp;
-    std::filesystem::create_directories(temp / "Game" / "Bin");
-    std::filesystem::create_directories(temp / "Resources");
-    testsupport::ScopedWorkingDir workingDir(temp / "Game" / "Bin");
-    FakeDirect3DState fake;
-    g_fake = &fake;
-    KelvoGFX::DXDevice::SetDirect3DFactory(FakeDirect3D::Create);
-    HWND window = Platform::CreateHeadlessHandle(64, 48);
-    KelvoGFX::DXDevice* device = nullptr;
-    {
-        testsupport::CaptureStdout quiet;
-        device = KelvoGFX::DXDevice::Create(window, false, 64, 48);
-    }
+    graphicstest::StandInDevice standIn(64, 48);
+    KelvoGFX::DXDevice* device = standIn.Device();
     if (device == nullptr) {
         state.SkipWithError("no device on the stand-in");
     } else {
@@ -69,10 +57,6 @@ void ParticleUpdate(benchmark::State& state) {
         state.counters["particles"] = static_cast<double>(scene->GetParticleList().size());
         state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(scene->GetParticleList().size()));
     }
-    delete device;
-    DestroyWindow(window);
-    KelvoGFX::DXDevice::SetDirect3DFactory(nullptr);
-    g_fake = nullptr;
 }
 BENCHMARK(ParticleUpdate)->Unit(benchmark::kMillisecond);
 

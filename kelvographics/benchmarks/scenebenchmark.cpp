@@ -5,19 +5,14 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "device/dxdevice.h"
-#include "graphicstest/fakedirect3d.h"
 #include "graphicstest/modelfiles.h"
+#include "graphicstest/standindevice.h"
 #include "resources/model.h"
 #include "scene/scene.h"
-#include "testsupport/capture.h"
-#include "testsupport/tempdir.h"
-#include "window/windowhandle.h"
-#include "window/winuser.h"
 
 namespace {
 
@@ -75,40 +70,26 @@ BENCHMARK(CopyEntries)->Unit(benchmark::kMicrosecond);
 
 // Ten meshes of 10,000 triangles, so that every index fits in 16 bits.
 void LoadModel(benchmark::State& state) {
-    testsupport::TempDir temp;
-    std::filesystem::create_directories(temp / "Game" / "Bin");
-    std::filesystem::create_directories(temp / "Resources" / "Models");
+    graphicstest::StandInDevice standIn(64, 48);
+    std::filesystem::create_directories(standIn.Temp() / "Resources" / "Models");
     std::vector<graphicstest::MeshEntry> entries;
     for (int i = 0; i < 10; ++i) entries.push_back({"Part" + std::to_string(i), 10000});
-    const std::string file = (temp / "Resources" / "Models" / "m_big.kmb").string();
+    const std::string file = (standIn.Temp() / "Resources" / "Models" / "m_big.kmb").string();
     if (!graphicstest::WriteModel(file, entries)) {
         state.SkipWithError("the model file could not be written");
         return;
     }
-    testsupport::ScopedWorkingDir workingDir(temp / "Game" / "Bin");
-    FakeDirect3DState fake;
-    g_fake = &fake;
-    KelvoGFX::DXDevice::SetDirect3DFactory(FakeDirect3D::Create);
-    HWND window = Platform::CreateHeadlessHandle(64, 48);
-    KelvoGFX::DXDevice* device = nullptr;
-    {
-        testsupport::CaptureStdout quiet;
-        device = KelvoGFX::DXDevice::Create(window, false, 64, 48);
-    }
+    KelvoGFX::DXDevice* device = standIn.Device();
     if (device == nullptr) {
         state.SkipWithError("no device on the stand-in");
-    } else {
-        for (auto _ : state) {
-            fake.ClearCalls();
-            KelvoGFX::Model model("Models/m_big.kmb", "..\\..\\Resources\\Models\\m_big.kmb", device);
-            benchmark::DoNotOptimize(model.GetScene());
-        }
-        state.SetItemsProcessed(state.iterations() * 100000);
+        return;
     }
-    delete device;
-    DestroyWindow(window);
-    KelvoGFX::DXDevice::SetDirect3DFactory(nullptr);
-    g_fake = nullptr;
+    for (auto _ : state) {
+        standIn.Fake().ClearCalls();
+        KelvoGFX::Model model("Models/m_big.kmb", "..\\..\\Resources\\Models\\m_big.kmb", device);
+        benchmark::DoNotOptimize(model.GetScene());
+    }
+    state.SetItemsProcessed(state.iterations() * 100000);
 }
 BENCHMARK(LoadModel)->Unit(benchmark::kMillisecond);
 

@@ -5,20 +5,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <string>
 
 #include "device/dxdevice.h"
-#include "graphicstest/fakedirect3d.h"
+#include "graphicstest/standindevice.h"
 #include "resources/textureanimationinfo.h"
 #include "scene/mesh.h"
 #include "scene/node.h"
 #include "scene/scene.h"
 #include "scene/scenemanager.h"
-#include "testsupport/capture.h"
-#include "testsupport/tempdir.h"
-#include "window/windowhandle.h"
-#include "window/winuser.h"
 
 namespace {
 
@@ -39,16 +34,6 @@ constexpr int kLines = 10000;
 class World {
 public:
     World() {
-        std::filesystem::create_directories(m_temp / "Game" / "Bin");
-        std::filesystem::create_directories(m_temp / "Resources");
-        m_workingDir = std::make_unique<testsupport::ScopedWorkingDir>(m_temp / "Game" / "Bin");
-        g_fake = &m_fake;
-        KelvoGFX::DXDevice::SetDirect3DFactory(FakeDirect3D::Create);
-        m_window = Platform::CreateHeadlessHandle(64, 48);
-        {
-            testsupport::CaptureStdout quiet;
-            m_device = KelvoGFX::DXDevice::Create(m_window, false, 64, 48);
-        }
         if (m_device == nullptr) return;
         KelvoPointer<Mesh> mesh(new Mesh(nullptr));
         mesh->SetBounds(KMAT::Vector3(0.0f, 0.0f, 0.5f), KMAT::Vector3(1.0f, 1.0f, 1.0f), 1.5f);
@@ -67,23 +52,13 @@ public:
         for (int i = 0; i < kScrolls; ++i) m_device->GetSceneManager()->AddTextureScroll();
     }
 
-    ~World() {
-        delete m_device;
-        DestroyWindow(m_window);
-        KelvoGFX::DXDevice::SetDirect3DFactory(nullptr);
-        g_fake = nullptr;
-    }
-
     KelvoGFX::DXDevice* Device() const { return m_device; }
 
 private:
-    testsupport::TempDir m_temp;
-    std::unique_ptr<testsupport::ScopedWorkingDir> m_workingDir;
-    FakeDirect3DState m_fake;
-    HWND m_window = nullptr;
-    KelvoGFX::DXDevice* m_device = nullptr;
     // The model scene outlives the device's world, which holds its copies.
     Scene m_model{nullptr};
+    graphicstest::StandInDevice m_standIn{64, 48};
+    KelvoGFX::DXDevice* m_device = m_standIn.Device();
 };
 
 void SceneManagerUpdate(benchmark::State& state) {

@@ -149,6 +149,13 @@ private:
     RenderState GeometryState(bool skybox) const;
     // Depth off, cull CW, the pixel shader.
     RenderState FullScreenState(const char* pixelShader) const;
+    // FullScreenState reading the depth, colour and normal targets as
+    // textures 0 to 2.
+    RenderState BufferPassState(const char* pixelShader) const;
+    // The full-screen pass written into the scratch target, which then
+    // becomes the colour target: a target sampled while it is drawn to reads
+    // black.
+    void DrawThroughScratch(RenderState& state, Camera& camera);
     // The forward and particle passes' state: all four targets, depth test
     // without writes, blended, alpha not written.
     RenderState EntryPassState(const char* pixelShader, const char* vertexShader) const;

@@ -68,6 +68,20 @@ RenderState Renderer::FullScreenState(const char* pixelShader) const {
     return state;
 }
 
+RenderState Renderer::BufferPassState(const char* pixelShader) const {
+    RenderState state = FullScreenState(pixelShader);
+    state.textures[0] = m_depthTarget;
+    state.textures[1] = m_colorTarget;
+    state.textures[2] = m_gBufferTarget2;
+    return state;
+}
+
+void Renderer::DrawThroughScratch(RenderState& state, Camera& camera) {
+    state.renderTargets[0] = m_scratchTarget;
+    DrawFullScreenPass(state, camera, KMAT::Matrix4::Identity());
+    Exchange(m_colorTarget, m_scratchTarget);
+}
+
 KMAT::Matrix4 Renderer::FinalPlacement(const Viewport& viewport, int width, int height) {
     const float w = static_cast<float>(viewport.width) / static_cast<float>(width);
     const float h = static_cast<float>(viewport.height) / static_cast<float>(height);
@@ -122,14 +136,9 @@ GRESULT Renderer::RenderDeferred(Camera& camera) {
     d3d->SetPixelShaderConstantF(1, parameter, 1);
     d3d->SetPixelShaderConstantF(2, far, 1);
     d3d->SetPixelShaderConstantF(3, fallOff, 1);
-    RenderState state = FullScreenState("Shaders\\DefferedRender.psh");
-    state.renderTargets[0] = m_scratchTarget;
-    state.textures[0] = m_depthTarget;
-    state.textures[1] = m_colorTarget;
-    state.textures[2] = m_gBufferTarget2;
+    RenderState state = BufferPassState("Shaders\\DefferedRender.psh");
     state.textures[3] = m_gBufferTarget3;
-    DrawFullScreenPass(state, camera, KMAT::Matrix4::Identity());
-    Exchange(m_colorTarget, m_scratchTarget);
+    DrawThroughScratch(state, camera);
     return GR_OK;
 }
 
@@ -145,16 +154,9 @@ GRESULT Renderer::RenderPreview(Camera& camera) {
     d3d->SetPixelShaderConstantF(0, modeValue, 1);
     d3d->SetPixelShaderConstantF(1, parameter, 1);
     d3d->SetPixelShaderConstantF(2, far, 1);
-    // Written into the scratch target, then exchanged: a target that is
-    // sampled while it is drawn to reads black.
-    RenderState state = FullScreenState("Shaders\\Preview.psh");
-    state.renderTargets[0] = m_scratchTarget;
-    state.textures[0] = m_depthTarget;
-    state.textures[1] = m_colorTarget;
-    state.textures[2] = m_gBufferTarget2;
+    RenderState state = BufferPassState("Shaders\\Preview.psh");
     state.textures[3] = m_gBufferTarget3;
-    DrawFullScreenPass(state, camera, KMAT::Matrix4::Identity());
-    Exchange(m_colorTarget, m_scratchTarget);
+    DrawThroughScratch(state, camera);
     return GR_OK;
 }
 
@@ -301,12 +303,10 @@ GRESULT Renderer::RenderBlurred(Camera& camera) {
     KUTL::Performance::ProfilingTimer timer(
         "enum KelvoGFX::GRESULT __cdecl KelvoGFX::Renderer::RenderBlurred(const class KelvoGFX::Camera &)");
     RenderState state = FullScreenState("Shaders\\PixelMotionBlur.psh");
-    state.renderTargets[0] = m_scratchTarget;
     state.textures[0] = m_colorTarget;
     state.textures[1] = m_gBufferTarget2;
     state.textures[2] = camera.GetRenderTarget();
-    DrawFullScreenPass(state, camera, KMAT::Matrix4::Identity());
-    Exchange(m_colorTarget, m_scratchTarget);
+    DrawThroughScratch(state, camera);
     return GR_OK;
 }
 

@@ -181,17 +181,12 @@ GRESULT Renderer::RenderReflections(Camera& camera) {
     m_device->GetD3DDevice()->SetDepthStencilSurface(m_depthSurface);
     m_device->MarkRenderTargetsUnknown();
 
-    RenderState state = FullScreenState("Shaders\\Reflection.psh");
-    state.renderTargets[0] = m_scratchTarget;
-    state.textures[0] = m_depthTarget;
-    state.textures[1] = m_colorTarget;
-    state.textures[2] = m_gBufferTarget2;
+    RenderState state = BufferPassState("Shaders\\Reflection.psh");
     state.textures[3] = cube;
     KMAT::Matrix4 worldToView;
     camera.GetTransform(SPACE_WORLD, SPACE_VIEW, &worldToView);
     m_device->GetD3DDevice()->SetPixelShaderConstantF(0, worldToView.data, 4);
-    DrawFullScreenPass(state, camera, KMAT::Matrix4::Identity());
-    Exchange(m_colorTarget, m_scratchTarget);
+    DrawThroughScratch(state, camera);
     return GR_OK;
 }
 
