@@ -101,8 +101,9 @@ TEST_F(SceneItemsTest, ParticleSystemsAreListedUpdatedAndDeleted) {
     size_t first = m_scene->GetParticleList().size();
     EXPECT_EQ(first, 10u);  // one event of 5 per emitter
     EXPECT_EQ(m_device->GetFrameStatistics()->particles, 10);
-    // The list is refilled, not appended to.
-    m_scene->ParticleUpdate(0.01f);
+    // The list is refilled, not appended to (no time passes: the next spawn
+    // event and every particle's end are still ahead).
+    m_scene->ParticleUpdate(0.0f);
     EXPECT_EQ(m_scene->GetParticleList().size(), first);
 
     m_device->DestroyParticleSystem(effect);
