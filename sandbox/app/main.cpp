@@ -3,6 +3,7 @@
 // road's frame limit (testroad/testroad.h).
 //
 //   Sandbox [-d <level folder>] [-l <level>] [-n <players>] [-p]
+//   Sandbox -r [-p]
 //   Sandbox -s <event>|all [-w <file.wav>]
 //
 // The level folder defaults to the one the content build writes
@@ -11,6 +12,12 @@
 // camera "Camera<number>" (a part without one stays empty); -p prints each
 // newly pressed key's virtual-key code and each pad connection,
 // disconnection and button press, one line per event.
+// -r runs a race instead: the race fixture (a small track) is written into a
+// temporary copy of the resources, the program runs two levels below it, four
+// players race at once (the test road's script drives their pads) and every
+// half second of game time a trace line per ship gives its position, speed
+// and ground contact; the game's checkpoint messages come between them. The
+// window shows the hover rays and the checkpoint links as well.
 // -s plays one event of the sound project, or every event in turn, on the
 // sound device, or with -w renders them into a WAV file; no window opens.
 // The program runs from a working folder whose "..\..\Resources\" holds the
@@ -24,14 +31,23 @@
 #include <memory>
 #include <string>
 
+#include <filesystem>
+#include <system_error>
+
+#include "components/body.h"
 #include "components/playercamera.h"
+#include "components/shipmovement.h"
+#include "controllers/player.h"
 #include "engine/entity.h"
 #include "enginetest/headlessengine.h"
 #include "framework/controller.h"
 #include "framework/gamemode.h"
+#include "racetest/racefixture.h"
+#include "rigidbody.h"
 #include "sandbox/inputprinter.h"
 #include "sandbox/soundcheck.h"
 #include "systems/inputsystem.h"
+#include "systems/physics.h"
 #include "testroad/testroad.h"
 #include "window/kelvowindow.h"
 #include "window/windowhandle.h"
@@ -60,9 +76,78 @@ void MakePlayers(KENG::Engine& engine, int players) {
     }
 }
 
+// The race's resource tree: a copy of the program's resources with the race
+// fixture written over it, in a temporary folder removed at the end; the
+// program works from its Game\Bin.
+class RaceTree {
+public:
+    // False with the reason on standard error.
+    bool Make() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "sandbox-race-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            std::fprintf(stderr, "Error: no temporary folder for the race.\n");
+            return false;
+        }
+        m_root = pattern;
+        std::error_code ec;
+        std::filesystem::copy("../../Resources", m_root / "Resources", std::filesystem::copy_options::recursive, ec);
+        if (ec) {
+            std::fprintf(stderr, "Error: the resources were not copied for the race: %s.\n", ec.message().c_str());
+            return false;
+        }
+        if (!racetest::WriteRaceFixture(m_root.string())) return false;
+        std::filesystem::current_path(m_root / "Game" / "Bin", ec);
+        if (ec) {
+            std::fprintf(stderr, "Error: the race's working folder cannot be entered: %s.\n", ec.message().c_str());
+            return false;
+        }
+        return true;
+    }
+    ~RaceTree() {
+        if (m_root.empty()) return;
+        std::error_code ec;
+        std::filesystem::current_path(m_previous, ec);
+        std::filesystem::remove_all(m_root, ec);
+    }
+
+private:
+    std::filesystem::path m_previous = std::filesystem::current_path();
+    std::filesystem::path m_root;
+};
+
+// Four players, present before the race level loads so that its first frame
+// puts every one on the finish line.
+void MakeRacePlayers(KENG::Engine& engine) {
+    KENG::Game& game = *engine.GetGame();
+    for (int number = 0; number < 4; ++number) {
+        auto player = engine.m_factory.Create("Player").DynamicCast<VRN::Player>();
+        if (!player) continue;
+        player->m_number = number;
+        player->Initialize();
+        game.m_controllers[number] = player.Convert<KENG::Controller>();
+    }
+}
+
+// One line per ship: the game time, its position, speed and ground contact.
+void PrintRaceTrace(KENG::Engine& engine, float time) {
+    for (const auto& [number, controller] : engine.GetGame()->m_controllers) {
+        KENG::Agent* agent = controller ? controller->m_agent.Get() : nullptr;
+        KENG::Entity* ship = agent ? agent->GetOwner().Get() : nullptr;
+        if (!ship) continue;
+        const KMAT::Vector3 at = ship->GetTransform()->GetTranslation();
+        KENG::Body* body = ship->GetBody().Get();
+        KPHY::RigidBody* rigid = body ? body->GetRigidBody() : nullptr;
+        VRN::ShipMovement* movement = ship->GetComponent<VRN::ShipMovement>().Get();
+        std::printf("t=%.2f P%d pos=(%.1f, %.1f, %.1f) speed=%.1f grounded=%d\n", time, number, at.x, at.y, at.z,
+                    rigid ? rigid->m_velocity.Length() : 0.0f, movement && movement->m_isGrounded ? 1 : 0);
+    }
+}
+
 struct Options {
     std::string levelDirectory = KELVO_SANDBOX_LEVELS;
     std::string level = "SandboxDemo";
+    bool race = false;
+    bool levelGiven = false;  // -d or -l
     bool printInput = false;
     int players = 1;
     std::string playSound;  // "all", an event name, or empty
@@ -71,11 +156,13 @@ struct Options {
 
 const char kUsage[] =
     "Usage: Sandbox [-d <level folder>] [-l <level>] [-n <players>] [-p]\n"
+    "       Sandbox -r [-p]\n"
     "       Sandbox -s <event>|all [-w <file.wav>]\n"
     "  -d, --level-directory  folder holding one folder per level (default: the generated levels)\n"
     "  -l, --load-level       the level to run (default SandboxDemo)\n"
     "  -n, --players          players sharing the screen, 1 to 4 (default 1)\n"
     "  -p, --print-input      print newly pressed keys and pad events\n"
+    "  -r, --race             race four players on the race fixture's track, printing a trace\n"
     "  -s, --play-sound       play an event of the sound project (group/event), or every one in turn\n"
     "  -w, --sound-wav        render the sounds into this WAV file instead of the sound device\n";
 
@@ -86,16 +173,17 @@ int Parse(int argc, char** argv, Options& options) {
         {"load-level", required_argument, nullptr, 'l'},
         {"players", required_argument, nullptr, 'n'},
         {"print-input", no_argument, nullptr, 'p'},
+        {"race", no_argument, nullptr, 'r'},
         {"play-sound", required_argument, nullptr, 's'},
         {"sound-wav", required_argument, nullptr, 'w'},
         {"help", no_argument, nullptr, 'h'},
         {nullptr, 0, nullptr, 0},
     };
     opterr = 0;
-    for (int c; (c = getopt_long(argc, argv, ":d:l:n:ps:w:h", longOptions, nullptr)) != -1;) {
+    for (int c; (c = getopt_long(argc, argv, ":d:l:n:prs:w:h", longOptions, nullptr)) != -1;) {
         switch (c) {
-            case 'd': options.levelDirectory = optarg; break;
-            case 'l': options.level = optarg; break;
+            case 'd': options.levelDirectory = optarg; options.levelGiven = true; break;
+            case 'l': options.level = optarg; options.levelGiven = true; break;
             case 'n': {
                 char* end = nullptr;
                 const long players = std::strtol(optarg, &end, 10);
@@ -108,6 +196,7 @@ int Parse(int argc, char** argv, Options& options) {
                 break;
             }
             case 'p': options.printInput = true; break;
+            case 'r': options.race = true; break;
             case 's': options.playSound = optarg; break;
             case 'w': options.soundWav = optarg; break;
             case 'h': std::fputs(kUsage, stdout); return -1;
@@ -117,6 +206,11 @@ int Parse(int argc, char** argv, Options& options) {
                 std::fputs(kUsage, stderr);
                 return 2;
         }
+    }
+    if (options.race && (options.levelGiven || options.players != 1 || !options.playSound.empty())) {
+        std::fprintf(stderr, "Error: -r runs its own level and players: it takes no -d, -l, -n or -s.\n");
+        std::fputs(kUsage, stderr);
+        return 2;
     }
     if (!options.soundWav.empty() && options.playSound.empty()) {
         std::fprintf(stderr, "Error: -w needs -s.\n");
@@ -141,6 +235,14 @@ int main(int argc, char** argv) {
             {"..\\..\\Resources\\Audio", options.playSound == "all" ? "" : options.playSound, options.soundWav});
     }
 
+    RaceTree raceTree;
+    if (options.race) {
+        if (!raceTree.Make()) return 1;
+        options.levelDirectory = "..\\..\\Resources\\Levels\\";
+        options.level = racetest::kRaceLevel;
+        options.players = 4;
+    }
+
     static int instance = 0;
     KelvoGFX::KelvoWindow::SetApplicationInstance(&instance);
     KelvoGFX::KelvoWindow::Create(false, 1280, 720);
@@ -161,6 +263,7 @@ int main(int argc, char** argv) {
     }
 
     enginetest::HeadlessOptions setup;
+    setup.game = "Varnisk";
     setup.device = enginetest::Device::Real;
     setup.window = handle;
     setup.scriptedInput = false;  // the devices, or the test road's script
@@ -179,11 +282,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     KENG::Input& input = *engine.GetSystem<KENG::Input>();
+    if (options.race) {
+        MakeRacePlayers(engine);
+        if (KENG::Physics* physics = engine.GetSystem<KENG::Physics>().Get()) physics->m_drawRays = true;
+    }
     std::unique_ptr<sandbox::InputPrinter> printer;
     if (options.printInput) printer = std::make_unique<sandbox::InputPrinter>(input);
 
     bool focusGiven = false;
     long updates = 0;
+    float raceTime = 0.0f;
     int status = 0;
     auto previous = std::chrono::steady_clock::now();
     for (bool quit = false; !quit;) {
@@ -204,7 +312,8 @@ int main(int argc, char** argv) {
         const auto now = std::chrono::steady_clock::now();
         const float clockStep = std::chrono::duration<float>(now - previous).count();
         previous = now;
-        engine.Update(road.BeforeUpdate(clockStep));
+        const float step = road.BeforeUpdate(clockStep);
+        engine.Update(step);
         ++updates;
         if (updates == 1) {
             KENG::Game* game = engine.GetGame().Get();
@@ -214,11 +323,24 @@ int main(int argc, char** argv) {
                 status = 1;
                 break;
             }
-            MakePlayers(engine, options.players);
+            if (!options.race) MakePlayers(engine, options.players);
             KENG::GameMode* mode = game->GetGameMode().Get();
             std::printf("Loaded level '%s': game mode %s, %u entities.\n", options.level.c_str(),
                         mode ? mode->GetMeta()->GetName().c_str() : "(none)",
                         static_cast<unsigned>(engine.m_entityMap.size()));
+            if (options.race) {
+                // The race starts at once (no start sequence here); the
+                // player cameras show the debug layer too.
+                if (mode) mode->m_waitingToStart = false;
+                for (const auto& [number, controller] : game->m_controllers)
+                    if (KENG::Camera* camera = controller ? controller->GetCamera().Get() : nullptr)
+                        camera->SetLayerMask(camera->GetLayerMask() | 1);
+            }
+        } else if (options.race) {
+            // Every half second of game time.
+            const float before = raceTime;
+            raceTime += step;
+            if (static_cast<int>(raceTime * 2.0f) != static_cast<int>(before * 2.0f)) PrintRaceTrace(engine, raceTime);
         }
         if (printer)
             for (const std::string& line : printer->TakeLines(updates)) std::printf("%s\n", line.c_str());

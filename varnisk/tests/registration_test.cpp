@@ -4,7 +4,11 @@
 #include <vector>
 
 #include "enginetest/headlessengine.h"
+#include "enginetest/levelwriter.h"
 #include "enginetest/quietstreams.h"
+#include "racetest/racetest.h"
+#include "testsupport/capture.h"
+#include "testsupport/tempdir.h"
 #include "moduleinterface/engineobjectconstructor.h"
 
 #include "components/creature.h"
@@ -139,6 +143,70 @@ TEST(GameRegistration, MembersAsRegistered) {
     for (const char* none : {"Dust", "MissileLauncher", "ShipAudio", "ShipEnergy", "EnvironmentEffects", "HUD",
                              "Ship", "Player", "Varnisk", "GrandPrix", "AIManager"})
         EXPECT_TRUE(Find(none)->GetMeta()->GetMembers().empty()) << none;
+}
+
+}  // namespace
+
+namespace {
+
+class GameRegistrationLevelTest : public racetest::RaceTest {};
+
+TEST_F(GameRegistrationLevelTest, FollowAndShipEffectsKeepTheirStoredMembersThroughALevel) {
+    testsupport::TempDir levels;
+    KUTL::KelvoPointer<KENG::Entity> entity = MakeEntity("Stored");
+    KUTL::KelvoPointer<KENG::Entity> target = MakeEntity("Target");
+    Add<VRN::Follow>(entity, "Follow", [&](VRN::Follow& follow) {
+        follow.m_target = target->GetTransform();
+        follow.m_follow = false;
+        follow.m_distanceFactorTarget = 2.5f;
+    });
+    Add<VRN::ShipEffects>(entity, "ShipEffects", [](VRN::ShipEffects& effects) {
+        for (int i = 0; i < 4; ++i) {
+            effects.m_wingRoll[i] = 0.5f + static_cast<float>(i);
+            effects.m_wingOffset[i] = KMAT::Vector3(static_cast<float>(i), 2, 3);
+        }
+    });
+    {
+        testsupport::CaptureStderr quiet;
+        ASSERT_TRUE(enginetest::WriteLevel(Engine(), levels.Str(), "Stored", {"GameMode"}, KENG::LevelData()));
+    }
+    const std::string text = testsupport::TempDir::Read(levels / "Stored/Stored.xml");
+    for (const char* array : {"m_wingRoll", "m_wingPitch", "m_wingYaw", "m_wingOffset"})
+        EXPECT_NE(text.find(std::string("<Array name=\"") + array + "\""), std::string::npos) << array;
+    EXPECT_NE(text.find("Element3"), std::string::npos);
+    EXPECT_EQ(text.find("m_target"), std::string::npos);
+
+    Game().SetLevelsDirectory(levels.Str() + "/");
+    Game().m_pendingLevel = "Stored";
+    Step();
+    ASSERT_EQ(Game().m_currentLevel, "Stored");
+    KENG::Entity* loaded = Engine().FindEntity("Stored").Get();
+    ASSERT_NE(loaded, nullptr);
+    VRN::Follow* follow = loaded->GetComponent<VRN::Follow>().Get();
+    ASSERT_NE(follow, nullptr);
+    EXPECT_FALSE(follow->m_follow);
+    EXPECT_FLOAT_EQ(follow->m_distanceFactorTarget, 2.5f);
+    EXPECT_EQ(follow->m_target.Get(), nullptr);
+    VRN::ShipEffects* effects = loaded->GetComponent<VRN::ShipEffects>().Get();
+    ASSERT_NE(effects, nullptr);
+    EXPECT_FLOAT_EQ(effects->m_wingRoll[3], 3.5f);
+    EXPECT_EQ(effects->m_wingOffset[2], KMAT::Vector3(2, 2, 3));
+}
+
+TEST(AIManager, RegistersEachAgentOnceAndKeepsGoneOnesListed) {
+    VRN::AIManager manager;
+    KENG::Agent first;
+    KENG::Agent second;
+    const KUTL::KelvoPointer<KENG::Agent> a(&first, false);
+    const KUTL::KelvoPointer<KENG::Agent> b(&second, false);
+    EXPECT_TRUE(manager.Register(a));
+    EXPECT_TRUE(manager.Register(b));
+    EXPECT_FALSE(manager.Register(KUTL::KelvoPointer<KENG::Agent>(a)));
+    ASSERT_EQ(manager.GetAgents().size(), 2u);
+    EXPECT_EQ(manager.GetAgents()[1].Get(), &second);
+    // An empty pointer never matches a listed agent, and is listed itself.
+    EXPECT_TRUE(manager.Register(KUTL::KelvoPointer<KENG::Agent>()));
+    EXPECT_EQ(manager.GetAgents().size(), 3u);
 }
 
 }  // namespace
