@@ -1,0 +1,103 @@
+// One gameplay frame of the race (1/60 s: the whole engine update with four
+// ships driven by their pads on the race fixture's track), beside one frame of
+// the Physics system alone over the same bodies, in the same run.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "enginetest/headlessengine.h"
+#include "racetest/racefixture.h"
+
+#include "controllers/player.h"
+#include "framework/gamemode.h"
+#include "game/varnisk.h"
+#include "systems/physics.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// The fixture's tree in a temporary folder, the engine running its race with
+// four players at full throttle; made once for the run.
+class Race {
+public:
+    Race() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "race-benchmark-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) return;
+        m_root = pattern;
+        if (!racetest::WriteRaceFixture(m_root.string())) return;
+        std::filesystem::current_path(m_root / "Game" / "Bin");
+        KENG::Physics::SetWorldOptions(KUTL::Path((m_root / "Resources" / "Shapes").string()), 0);
+        enginetest::HeadlessOptions options;
+        options.game = "Varnisk";
+        m_engine = std::make_unique<enginetest::HeadlessEngine>(options);
+        KENG::Engine& engine = **m_engine;
+        KENG::Game& game = *engine.GetGame();
+        std::string script;
+        for (int number = 0; number < 4; ++number) {
+            auto player = engine.m_factory.Create("Player").DynamicCast<VRN::Player>();
+            player->m_number = number;
+            player->Initialize();
+            game.m_controllers[number] = player.Convert<KENG::Controller>();
+            script += "1 pad " + std::to_string(number) + " connect\n";
+            script += "1 pad " + std::to_string(number) + " trigger right 255\n";
+        }
+        m_engine->LoadScript(script);
+        game.m_pendingLevel = racetest::kRaceLevel;
+        m_engine->Step(kFrame);
+        if (KENG::GameMode* mode = game.GetGameMode().Get()) mode->m_waitingToStart = false;
+        for (int i = 0; i < 30; ++i) m_engine->Step(kFrame);
+        m_physics = engine.GetSystem<KENG::Physics>().Get();
+    }
+    ~Race() {
+        m_engine.reset();
+        KENG::Physics::ResetWorldOptions();
+        std::error_code ec;
+        std::filesystem::current_path(m_previous, ec);
+        if (!m_root.empty()) std::filesystem::remove_all(m_root, ec);
+    }
+    bool Ready() const { return m_physics != nullptr; }
+    void GameplayFrame() { m_engine->Step(kFrame); }
+    void PhysicsFrame() { m_physics->Update(kFrame); }
+
+private:
+    std::filesystem::path m_previous = std::filesystem::current_path();
+    std::filesystem::path m_root;
+    std::unique_ptr<enginetest::HeadlessEngine> m_engine;
+    KENG::Physics* m_physics = nullptr;
+};
+
+Race& TheRace() {
+    static Race race;
+    return race;
+}
+
+void BM_GameplayFrameFourShips(benchmark::State& state) {
+    Race& race = TheRace();
+    if (!race.Ready()) {
+        state.SkipWithError("the race fixture could not be set up");
+        return;
+    }
+    for (auto _ : state) race.GameplayFrame();
+}
+BENCHMARK(BM_GameplayFrameFourShips)->Unit(benchmark::kMicrosecond);
+
+void BM_PhysicsFrameSameBodies(benchmark::State& state) {
+    Race& race = TheRace();
+    if (!race.Ready()) {
+        state.SkipWithError("the race fixture could not be set up");
+        return;
+    }
+    for (auto _ : state) race.PhysicsFrame();
+}
+BENCHMARK(BM_PhysicsFrameSameBodies)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
