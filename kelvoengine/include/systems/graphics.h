@@ -46,6 +46,9 @@ public:
 
     // The camera at index, empty when the index is negative or past the end.
     KUTL::KelvoPointer<Camera> GetCamera(int index) const;
+    // The device of the object's engine's Graphics system, null when there is
+    // none.
+    static KelvoGFX::iDevice* DeviceOf(const ReferenceObject& object);
 
     KelvoGFX::Viewport m_gameViewport;
     KelvoGFX::Viewport m_editorViewport;

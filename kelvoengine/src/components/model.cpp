@@ -36,11 +36,6 @@ void Hold(const KelvoGFX::iNode* node) {
     if (node) ++Holders()[node];
 }
 
-KelvoGFX::iDevice* DeviceOf(const Component& component) {
-    KUTL::KelvoPointer<Graphics> graphics = component.GetSystem<Graphics>();
-    return graphics.Get() ? graphics->m_device : nullptr;
-}
-
 // The largest length of the matrix applied to the three axes.
 float AxisScale(const KMAT::Matrix4& m) {
     float s = 0.0f;
@@ -106,7 +101,7 @@ void Model::ReleaseNode() {
     auto it = Holders().find(node);
     if (it != Holders().end() && --it->second > 0) return;
     if (it != Holders().end()) Holders().erase(it);
-    if (KelvoGFX::iDevice* device = DeviceOf(*this)) device->DestroyNode(node);
+    if (KelvoGFX::iDevice* device = Graphics::DeviceOf(*this)) device->DestroyNode(node);
 }
 
 void Model::Initialize() {
@@ -120,7 +115,7 @@ void Model::LoadModel(const std::string& path) {
     if (m_node) return;
     if (!(KUTL::Path("..\\..\\Resources\\") + KUTL::Path(path)).Exists()) return;
     m_modelName = path;
-    KelvoGFX::iDevice* device = DeviceOf(*this);
+    KelvoGFX::iDevice* device = Graphics::DeviceOf(*this);
     if (!device) return;
     m_node = device->CreateModelNode(path);
     if (!m_node) return;
@@ -163,7 +158,7 @@ void Model::PostUpdate(float dt) {
     }
 
     if (!m_showWireBox && !m_showWireSphere) return;
-    KelvoGFX::iDevice* device = DeviceOf(*this);
+    KelvoGFX::iDevice* device = Graphics::DeviceOf(*this);
     if (!device) return;
     if (m_showWireBox) {
         Walk(m_node, KMAT::Matrix4::Identity(), [&](KelvoGFX::iNode& node, const KMAT::Matrix4& world) {

@@ -25,6 +25,11 @@ Graphics::~Graphics() = default;
 
 KUTL::MetaType* Graphics::GetMeta() const { return KUTL::MetaOf<Graphics>(); }
 
+KelvoGFX::iDevice* Graphics::DeviceOf(const ReferenceObject& object) {
+    KUTL::KelvoPointer<Graphics> graphics = object.GetSystem<Graphics>();
+    return graphics.Get() ? graphics->m_device : nullptr;
+}
+
 void Graphics::Initialize() {
     HWND window = nullptr;
     if (KelvoGFX::KelvoWindow* game = KelvoGFX::KelvoWindow::Get()) {

@@ -1,9 +1,12 @@
 #pragma once
 // Gives the engines made during the object's lifetime the sound fixture
-// project (fmodtest/fixtures.h) in a temp folder: the process-wide audio
-// system is made here, before the engine, so the Audio system takes it
-// instead of making its own. Declare it before the engine, which deletes the
+// project (fmodtest/fixtures.h), or one the test writes, in a temp folder:
+// the process-wide audio system is made here, before the engine, so the
+// Audio system takes it instead of making its own. Declare it before the engine, which deletes the
 // system at its shutdown.
+
+#include <filesystem>
+#include <functional>
 
 #include "fmodtest/fixtures.h"
 #include "kaud/ksystem.h"
@@ -13,8 +16,16 @@ namespace enginetest {
 
 class AudioFixture {
 public:
-    explicit AudioFixture(FMODLayer::Output output = FMODLayer::Output::None) : m_output(output) {
-        fmodtest::WriteProject(m_folder.Root());
+    using ProjectWriter = std::function<void(const std::filesystem::path& folder)>;
+
+    // writeProject puts a project of the test's own into the folder instead.
+    explicit AudioFixture(FMODLayer::Output output = FMODLayer::Output::None,
+                          const ProjectWriter& writeProject = nullptr)
+        : m_output(output) {
+        if (writeProject)
+            writeProject(m_folder.Root());
+        else
+            fmodtest::WriteProject(m_folder.Root());
         KAUD::g_system = new KAUD::KSystem(KUTL::Path(m_folder.Str()), 2000);
     }
     ~AudioFixture() { delete KAUD::g_system; }  // when no engine took it
