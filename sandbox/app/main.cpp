@@ -1,6 +1,7 @@
 // Sandbox: the engine on the game window with its real systems, running one
-// level from a level folder until Escape, the window's close or the test
-// road's frame limit (testroad/testroad.h).
+// level from a level folder until its exit is confirmed (Escape, then Enter
+// on the confirmation), the window's close or the test road's frame limit
+// (testroad/testroad.h). O opens the options page over the level.
 //
 //   Sandbox [-d <level folder>] [-l <level>] [-n <players>] [-p]
 //   Sandbox -r [-p]
@@ -11,7 +12,8 @@
 // each shown in its part of the split screen through the level's player
 // camera "Camera<number>" (a part without one stays empty); -p prints each
 // newly pressed key's virtual-key code and each pad connection,
-// disconnection and button press, one line per event.
+// disconnection and button press, one line per event, and the game's music
+// and effects volumes when they change.
 // -r runs a race instead: the race fixture (a small track) is written into a
 // temporary copy of the resources, the program runs two levels below it, four
 // players race at once (the test road's script drives their pads) and every
@@ -45,6 +47,7 @@
 #include "racetest/racefixture.h"
 #include "rigidbody.h"
 #include "sandbox/inputprinter.h"
+#include "sandbox/menukeys.h"
 #include "sandbox/soundcheck.h"
 #include "systems/inputsystem.h"
 #include "systems/physics.h"
@@ -288,6 +291,7 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<sandbox::InputPrinter> printer;
     if (options.printInput) printer = std::make_unique<sandbox::InputPrinter>(input);
+    sandbox::VolumePrinter volumes;
 
     bool focusGiven = false;
     long updates = 0;
@@ -342,10 +346,13 @@ int main(int argc, char** argv) {
             raceTime += step;
             if (static_cast<int>(raceTime * 2.0f) != static_cast<int>(before * 2.0f)) PrintRaceTrace(engine, raceTime);
         }
-        if (printer)
+        if (printer) {
             for (const std::string& line : printer->TakeLines(updates)) std::printf("%s\n", line.c_str());
+            for (const std::string& line : volumes.TakeLines(*engine.GetGame(), updates))
+                std::printf("%s\n", line.c_str());
+        }
         std::fflush(stdout);
-        if (input.IsTriggered(VK_ESCAPE)) PostQuitMessage(0);
+        sandbox::OpenMenus(engine, input);
         road.AfterUpdate();
     }
     std::printf("Ran %ld updates.\n", updates);

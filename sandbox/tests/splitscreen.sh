@@ -2,7 +2,8 @@
 # Two players on the sandbox's own X server: the level's spline camera rides
 # over the whole window first, then the split screen shows player 0 above in
 # the level's default fog and player 1 below inside the fog volume's green
-# fog. Screenshots during the ride and of the split screen; Escape ends it.
+# fog. Screenshots during the ride and of the split screen; Escape and Enter
+# (the exit confirmation) end it.
 # Fixed steps of 0.2 s make the ride about 40 frames long however slow the
 # frames are. Run from the sandbox's working folder.
 # Usage: splitscreen.sh SANDBOX RIDE.png SPLIT.png
@@ -25,6 +26,8 @@ KELVO_FIXED_STEP=0.2 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     screenshot_until "$split" "#004073=460800,#4C9933=460800" $pid 120 && ok=1
   fi
   xdotool key Escape || true
+  sleep 0.5
+  xdotool key Return || true
   for _ in $(seq 60); do kill -0 $pid 2>/dev/null || break; sleep 0.5; done
   kill $pid 2>/dev/null && ok=0
   wait $pid || ok=0
