@@ -26,7 +26,7 @@ KELVO_FIXED_STEP=0.2 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     screenshot_until "$split" "#004073=460800,#4C9933=460800" $pid 120 && ok=1
   fi
   xdotool key Escape || true
-  sleep 0.5
+  sleep 2
   xdotool key Return || true
   for _ in $(seq 60); do kill -0 $pid 2>/dev/null || break; sleep 0.5; done
   kill $pid 2>/dev/null && ok=0

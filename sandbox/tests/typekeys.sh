@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The sandbox on its own X server with its input printing: keys typed with
 # xdotool reach it as their virtual-key codes, Escape and Enter (the exit
-# confirmation) end it, and a
+# confirmation, two seconds later: the frames are slow) end it, and a
 # screenshot shows its window. Run from the sandbox's working folder.
 # Usage: typekeys.sh SANDBOX SCREENSHOT.png
 set -euo pipefail
@@ -20,7 +20,7 @@ KELVO_FRAME_LIMIT=100000 bash "$root/scripts/window-screenshot.sh" \
   --xdotool 3 'type --delay 100 ab1' \
   --shot 4 "${shot%.png}-typed.png" \
   --xdotool 5 'key Escape' \
-  --xdotool 6 'key Return' \
+  --xdotool 6 'sleep 2 key Return' \
   "$shot" "#004073=921600,#000000=389120" "$program" --print-input >"$log"
 
 status=0
