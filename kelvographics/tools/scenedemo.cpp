@@ -3,22 +3,23 @@
 // placed as models (their inside shows), a built-in cube as the sky, a
 // transparent pane, a decal on the ground, debug boxes and lines, ambient
 // light and fog, a shadow-casting sun, three point lights (one casting
-// shadows) and a spot light, seen by a camera that circles the scene.
+// shadows) and a spot light, a particle fountain of additive sparks and
+// opaque drops, seen by a camera that circles the scene; over it a caption
+// on the camera's layer and, on the overlay, a title panel with its text in
+// "MeiryoUI" and colour swatches.
 //
 //   kelvo_scene_demo [--frames N] [--seconds S]
 //
 // Without options it presents 120 frames and exits. With --seconds it keeps
 // presenting for that long (for a screenshot taken meanwhile); the window's
-// close button ends it early. Run two levels below a Resources tree.
+// close button ends it early. Run two levels below a Resources tree that
+// holds the generated fonts.
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "device/dxdevice.h"
@@ -26,14 +27,18 @@
 #include "scene/camera.h"
 #include "scene/decal.h"
 #include "scene/inode.h"
+#include "scene/isprite.h"
+#include "scene/itext.h"
 #include "scene/lights.h"
-#include "window/kelvowindow.h"
+#include "scene/particlesystem.h"
+#include "toolframe.h"
 
 namespace {
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr int kSkyboxLayer = 128;
+constexpr int kOverlayLayer = 0x20000;
 
 using KMAT::Matrix4;
 using KMAT::Vector3;
@@ -151,48 +156,127 @@ void DrawDebug(KelvoGFX::DXDevice* device, float time) {
     }
 }
 
+// A fountain before the boxes: glowing sparks blended additively and opaque
+// drops, both thrown up and falling back.
+KelvoGFX::iParticleSystem* AddFountain(KelvoGFX::DXDevice* device) {
+    auto* fountain = dynamic_cast<KelvoGFX::ParticleSystem*>(device->CreateParticleSystem());
+    if (fountain == nullptr) return nullptr;
+    fountain->m_transform = Matrix4::Translation(-3.0f, -6.0f, 0.2f);
+    fountain->SetLayerMask(1);
+
+    KelvoGFX::ParticleSpawnSettings sparks;
+    sparks.m_spawnIntervalMin = 0.02f;
+    sparks.m_spawnIntervalMax = 0.05f;
+    sparks.m_particlesPerSpawnMin = 2;
+    sparks.m_particlesPerSpawnMax = 4;
+    sparks.m_directionVarianceMax = 0.35f;
+    sparks.m_maxParticles = 400;
+    KelvoGFX::ParticleDescription glow;
+    glow.m_lifeTime = {1.2f, 1.8f};
+    glow.m_speed = {9.0f, 12.0f};
+    glow.m_scaleStart = {0.5f, 0.7f};
+    glow.m_scaleEnd = {0.1f, 0.2f};
+    glow.m_redStart = glow.m_redEnd = {1.0f, 1.0f};
+    glow.m_greenStart = {0.7f, 0.9f};
+    glow.m_greenEnd = {0.2f, 0.3f};
+    glow.m_blueStart = {0.2f, 0.3f};
+    glow.m_blueEnd = {0.0f, 0.05f};
+    glow.m_additiveBlending = true;
+    fountain->AddEmitter("sparks", sparks, glow);
+
+    KelvoGFX::ParticleSpawnSettings drops = sparks;
+    drops.m_spawnIntervalMin = 0.08f;
+    drops.m_spawnIntervalMax = 0.12f;
+    drops.m_particlesPerSpawnMin = drops.m_particlesPerSpawnMax = 1;
+    drops.m_directionVarianceMax = 0.25f;
+    KelvoGFX::ParticleDescription water;
+    water.m_lifeTime = {1.8f, 2.2f};
+    water.m_speed = {10.0f, 11.0f};
+    water.m_scaleStart = water.m_scaleEnd = {0.35f, 0.45f};
+    water.m_redStart = water.m_redEnd = {0.2f, 0.3f};
+    water.m_greenStart = water.m_greenEnd = {0.5f, 0.6f};
+    water.m_blueStart = water.m_blueEnd = {0.9f, 1.0f};
+    water.m_opacityEnd = {1.0f, 1.0f};
+    fountain->AddEmitter("drops", drops, water);
+    fountain->Start();
+    return fountain;
+}
+
+// The 2D layer: a title panel and colour swatches on the overlay, and a
+// caption on the camera's own layer.
+struct Layer2D {
+    std::vector<KUTL::KelvoPointer<KelvoGFX::iSprite>> sprites;
+    std::vector<KUTL::KelvoPointer<KelvoGFX::iText>> texts;
+};
+
+Layer2D AddLayer2D(KelvoGFX::DXDevice* device, int overlay, int cameraLayer) {
+    Layer2D layer;
+    KUTL::KelvoPointer<KelvoGFX::iSprite> panel = device->CreateSprite("__DEFAULT__.png");
+    panel->SetLayerMask(overlay);
+    panel->SetRect(16, 16, 400, 52);
+    panel->SetColor(KelvoGFX::Color(0.05f, 0.05f, 0.15f, 0.6f));
+    layer.sprites.push_back(panel);
+    const KelvoGFX::Color swatches[] = {KelvoGFX::Color(1.0f, 0.3f, 0.2f, 1.0f), KelvoGFX::Color(1.0f, 0.85f, 0.2f, 1.0f),
+                                        KelvoGFX::Color(0.3f, 0.45f, 1.0f, 1.0f)};
+    for (int i = 0; i < 3; ++i) {
+        KUTL::KelvoPointer<KelvoGFX::iSprite> swatch = device->CreateSprite("__DIFFUSE__.png");
+        swatch->SetLayerMask(overlay);
+        swatch->SetScreenAlignment(2);
+        swatch->SetSpriteAlignment(2);
+        swatch->SetRect(-16 - 60 * i, 16, 48, 48);
+        swatch->SetColor(swatches[i]);
+        layer.sprites.push_back(swatch);
+    }
+    KUTL::KelvoPointer<KelvoGFX::iText> title = device->CreateText(std::string("MeiryoUI"));
+    if (title.Get() != nullptr) {
+        title->SetLayerMask(overlay);
+        title->m_text = "Scene demonstration";
+        title->m_x = 30;
+        title->m_y = 26;
+        layer.texts.push_back(title);
+    }
+    KUTL::KelvoPointer<KelvoGFX::iText> caption = device->CreateText(std::string("MeiryoUI"));
+    if (caption.Get() != nullptr) {
+        caption->SetLayerMask(cameraLayer);
+        caption->SetAlignment(6);
+        caption->m_text = "Camera 1";
+        caption->m_x = 24;
+        caption->m_y = -56;
+        caption->m_size = 24;
+        caption->m_color = KelvoGFX::Color(1.0f, 0.9f, 0.4f, 1.0f);
+        layer.texts.push_back(caption);
+    }
+    if (layer.texts.size() < 2) {
+        std::fprintf(stderr, "The font MeiryoUI could not be loaded.\n");
+    }
+    return layer;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    int frames = 120;
-    double seconds = 0.0;
-    for (int i = 1; i < argc; i += 2) {
-        if (i + 1 < argc && std::strcmp(argv[i], "--frames") == 0) {
-            frames = std::atoi(argv[i + 1]);
-        } else if (i + 1 < argc && std::strcmp(argv[i], "--seconds") == 0) {
-            seconds = std::atof(argv[i + 1]);
-        } else {
-            std::fprintf(stderr, "usage: %s [--frames N] [--seconds S]\n", argv[0]);
-            return 2;
-        }
+    tools::RunOptions options;
+    options.frames = 120;
+    if (!tools::ParseRunOptions(argc, argv, &options)) {
+        return 2;
     }
-
-    static int instance = 0;
-    KelvoGFX::KelvoWindow::SetApplicationInstance(&instance);
-    KelvoGFX::KelvoWindow::Create(false, kWidth, kHeight);
-    KelvoGFX::KelvoWindow* window = KelvoGFX::KelvoWindow::Get();
-    if (window == nullptr || window->GetHandle() == nullptr) {
-        std::fprintf(stderr, "The window could not be made.\n");
-        delete window;
+    std::unique_ptr<tools::ToolWindow> tool = tools::ToolWindow::Open(kWidth, kHeight);
+    if (tool == nullptr) {
         return 1;
     }
-    window->SetWindowStyle(kWidth, kHeight);
-    KelvoGFX::DXDevice* device = KelvoGFX::DXDevice::Create(window->GetHandle(), false, kWidth, kHeight);
-    if (device == nullptr) {
-        std::fprintf(stderr, "The graphics device could not be made.\n");
-        delete window;
-        return 1;
-    }
+    KelvoGFX::DXDevice* device = tool->GetDevice();
     device->SetShadowLayerMask(2);
     device->SetSkyboxLayerMask(kSkyboxLayer);
     device->SetReflectionLayerMask(256);
-    device->SetOverlayLayerMask(0x20000);
+    device->SetOverlayLayerMask(kOverlayLayer);
 
     KelvoGFX::iNode* mover = nullptr;
     if (!BuildScene(device, &mover)) {
         std::fprintf(stderr, "The scene could not be made.\n");
     }
     AddLights(device);
+    KelvoGFX::iParticleSystem* fountain = AddFountain(device);
+    Layer2D layer = AddLayer2D(device, kOverlayLayer, 1);
     KUTL::KelvoPointer<KelvoGFX::iCamera> view = device->CreateCamera({0, 0, kWidth, kHeight});
     auto* camera = static_cast<KelvoGFX::Camera*>(view.Get());
     camera->SetLayerMask(~kSkyboxLayer);
@@ -203,30 +287,10 @@ int main(int argc, char** argv) {
     camera->SetFogFallOff(1.5f);
     camera->SetReflectionsEnabled(false);
 
-    auto start = std::chrono::steady_clock::now();
-    auto previous = start;
-    int presented = 0;
-    int result = 0;
-    bool quit = false;
-    while (!quit) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                quit = true;
-                break;
-            }
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        auto now = std::chrono::steady_clock::now();
-        const double elapsed = std::chrono::duration<double>(now - start).count();
-        if (quit || (seconds > 0.0 ? elapsed >= seconds : presented >= frames)) {
-            break;
-        }
-        const float dt = std::chrono::duration<float>(now - previous).count();
-        previous = now;
+    tools::FrameHooks hooks;
+    hooks.before = [&](int frame, float) {
         // The camera circles slowly; one cube rocks up and down.
-        const float time = static_cast<float>(presented) / 60.0f;
+        const float time = static_cast<float>(frame) / 60.0f;
         const float angle = -1.9f + 0.15f * time;
         camera->m_position = Vector3(28.0f * std::cos(angle), 28.0f * std::sin(angle), 9.0f);
         camera->m_target = Vector3(0.0f, 2.0f, 1.5f);
@@ -235,21 +299,11 @@ int main(int argc, char** argv) {
                                 Matrix4::Scale(5.0f, 5.0f, 5.0f));
         }
         DrawDebug(device, time);
-        const KelvoGFX::GRESULT rendered = device->RenderScene(dt);
-        const KelvoGFX::GRESULT shown = device->Present();
-        if (rendered != KelvoGFX::GR_OK || shown != KelvoGFX::GR_OK) {
-            std::fprintf(stderr, "Frame %d failed: RenderScene %d, Present %d\n", presented, rendered, shown);
-            result = 1;
-            break;
-        }
-        ++presented;
-        if (seconds > 0.0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(16));
-        }
-    }
-    std::printf("Frames presented: %d\n", presented);
+    };
+    const int result = tools::RunFrames(device, options, hooks);
+    for (auto& text : layer.texts) device->DestroyText(text);
+    for (auto& sprite : layer.sprites) device->DestroySprite(sprite);
+    device->DestroyParticleSystem(fountain);
     device->DestroyCamera(view);
-    delete device;
-    delete window;
     return result;
 }

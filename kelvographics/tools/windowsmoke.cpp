@@ -14,12 +14,8 @@
 // presenting for that long (for a screenshot taken meanwhile); the window's
 // close button or Alt+F4 ends it early.
 
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
-#include <thread>
 
 #include "d3d9/d3d9.h"
 #include "device/dxdevice.h"
@@ -30,7 +26,7 @@
 #include "resources/texture.h"
 #include "resources/vertexshader.h"
 #include "scene/camera.h"
-#include "window/kelvowindow.h"
+#include "toolframe.h"
 
 namespace {
 
@@ -108,36 +104,16 @@ void PrintStatistics(const KelvoGFX::FrameStatistics& statistics) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int frames = 60;
-    double seconds = 0.0;
-    for (int i = 1; i < argc; i += 2) {
-        if (i + 1 < argc && std::strcmp(argv[i], "--frames") == 0) {
-            frames = std::atoi(argv[i + 1]);
-        } else if (i + 1 < argc && std::strcmp(argv[i], "--seconds") == 0) {
-            seconds = std::atof(argv[i + 1]);
-        } else {
-            std::fprintf(stderr, "usage: %s [--frames N] [--seconds S]\n", argv[0]);
-            return 2;
-        }
+    tools::RunOptions options;
+    options.frames = 60;
+    if (!tools::ParseRunOptions(argc, argv, &options)) {
+        return 2;
     }
-
-    static int instance = 0;
-    KelvoGFX::KelvoWindow::SetApplicationInstance(&instance);
-    KelvoGFX::KelvoWindow::Create(false, 640, 480);
-    KelvoGFX::KelvoWindow* window = KelvoGFX::KelvoWindow::Get();
-    if (window == nullptr || window->GetHandle() == nullptr) {
-        std::fprintf(stderr, "The window could not be made.\n");
-        delete window;
+    std::unique_ptr<tools::ToolWindow> tool = tools::ToolWindow::Open(640, 480);
+    if (tool == nullptr) {
         return 1;
     }
-    window->SetWindowStyle(640, 480);
-
-    KelvoGFX::DXDevice* device = KelvoGFX::DXDevice::Create(window->GetHandle(), false, 640, 480);
-    if (device == nullptr) {
-        std::fprintf(stderr, "The graphics device could not be made.\n");
-        delete window;
-        return 1;
-    }
+    KelvoGFX::DXDevice* device = tool->GetDevice();
 
     // The inset first: the full view made after it covers it.
     KUTL::KelvoPointer<KelvoGFX::iCamera> inset = device->CreateCamera({0, 0, 320, 240});
@@ -150,51 +126,16 @@ int main(int argc, char** argv) {
     }
 
     auto marks = std::make_unique<Marks>(device);
-    auto start = std::chrono::steady_clock::now();
-    auto previous = start;
-    int presented = 0;
-    int result = 0;
-    bool quit = false;
-    while (!quit) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                quit = true;
-                break;
-            }
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        auto now = std::chrono::steady_clock::now();
-        double elapsed = std::chrono::duration<double>(now - start).count();
-        if (quit || (seconds > 0.0 ? elapsed >= seconds : presented >= frames)) {
-            break;
-        }
-        float dt = std::chrono::duration<float>(now - previous).count();
-        previous = now;
-        KelvoGFX::GRESULT rendered = device->RenderScene(dt);
-        if (rendered == KelvoGFX::GR_OK && !marks->Paint()) {
-            std::fprintf(stderr, "Painting the marks failed.\n");
-            result = 1;
-            break;
-        }
-        KelvoGFX::GRESULT shown = device->Present();
-        if (rendered != KelvoGFX::GR_OK || shown != KelvoGFX::GR_OK) {
-            std::fprintf(stderr, "Frame %d failed: RenderScene %d, Present %d\n", presented, rendered, shown);
-            result = 1;
-            break;
-        }
-        ++presented;
-        if (seconds > 0.0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(16));
-        }
-    }
-    std::printf("Frames presented: %d\n", presented);
+    tools::FrameHooks hooks;
+    hooks.after = [&marks] {
+        if (marks->Paint()) return true;
+        std::fprintf(stderr, "Painting the marks failed.\n");
+        return false;
+    };
+    const int result = tools::RunFrames(device, options, hooks);
     PrintStatistics(*device->GetFrameStatistics());
     device->DestroyCamera(full);
     device->DestroyCamera(inset);
     marks.reset();
-    delete device;
-    delete window;
     return result;
 }

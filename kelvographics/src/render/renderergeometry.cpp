@@ -121,8 +121,10 @@ GRESULT Renderer::RenderGeometry(Camera& camera) {
                            entry.m_color);
     }
 
-    // Opaque particles, with the pass's own depth test.
+    // Opaque particles, with the pass's own depth test and without culling:
+    // a particle quad may be seen from either side.
     RenderState particles = state;
+    particles.cullMode = D3DCULL_NONE;
     for (const Scene::SceneEntity& entry : scene->GetParticleList()) {
         if (entry.m_mesh == nullptr || !SharesLayer(entry, camera.GetLayerMask()) || entry.m_additive ||
             entry.m_mesh->IsTransparent()) {
