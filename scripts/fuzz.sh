@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 
 build=${KELVO_FUZZ_BUILD_DIR:-build-fuzz}
 all=(xmldocument serializer particleeffect level modelfile shapefile photoshop fbxbinary fbxascii brimconfig
-     registry commandline textureanimation eventproject)
+     registry commandline textureanimation fontmetrics eventproject)
 # What a run may take: the limits the readers promise.
 limits=(-rss_limit_mb=2048 -timeout=10 -close_fd_mask=3)
 

@@ -6,38 +6,16 @@
 #include "kelvoexception.h"
 #include "mayaexport.h"
 #include "meshbounds.h"
+#include "modelcheck.h"
 #include "records/modelfile.h"
 #include "pathtext.h"
 #include "texturenames.h"
 #include "win32/files.h"
 
-#include <cmath>
-
 namespace {
 
 void RenameTexture(std::string& name) {
     if (!name.empty()) name = ToTextureResourceName(name);
-}
-
-bool Finite(const KMAT::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-// Why the model cannot be used: a mesh with a position, normal or texture
-// coordinate that is infinite or not a number, which the renderer and the
-// physics would take as they stand. Empty when every value is finite.
-std::string NonFiniteValue(const KelvoGFX::ModelData& model) {
-    for (const KelvoGFX::ModelData::Entry& entry : model.GetEntries()) {
-        const KelvoGFX::MeshData& mesh = *entry.mesh;
-        const KelvoGFX::ModelVertex* vertices = mesh.GetVertices();
-        for (int32_t i = 0; i < mesh.GetVertexCount(); ++i) {
-            const char* what = !Finite(vertices[i].position) ? "position"
-                               : !Finite(vertices[i].normal) ? "normal"
-                               : !std::isfinite(vertices[i].u) || !std::isfinite(vertices[i].v) ? "texture coordinate"
-                                                                                                : nullptr;
-            if (what)
-                return "the mesh " + mesh.GetName() + " has a vertex " + what + " that is infinite or not a number";
-        }
-    }
-    return std::string();
 }
 
 }  // namespace

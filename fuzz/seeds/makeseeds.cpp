@@ -1,8 +1,8 @@
 // Writes the seed corpora of the fuzz targets with the project's own writers
 // (the serializer, the model and shape file writers, the FBX writer, the
-// engine's level save) where the program has one, and small hand-made files
-// where it has none (Photoshop documents, brim.config, the registry file,
-// command lines). Run once: fuzz_make_seeds <fuzz folder>; the corpora are
+// engine's level save, the font program's output) where the program has one,
+// and small hand-made files where it has none (Photoshop documents,
+// brim.config, the registry file, command lines). Run once: fuzz_make_seeds <fuzz folder>; the corpora are
 // committed.
 
 #include <cstdio>
@@ -147,6 +147,18 @@ int main(int argc, char** argv) {
     Seed("commandline", "folders", std::string("-i\0/work/Game\0--output-directory\0/work/Resources\0-x", 52));
     Seed("commandline", "help", std::string("--help\0-q", 9));
     Seed("textureanimation", "flame.atx", "columns: 4\nrows: 2\nframeCount: 8\nframeLength: 0.125\n");
+
+    // Font metrics as the font program (Game/Generators) wrote them for the
+    // content target.
+    for (const std::string font : {"MeiryoUI", "Opificio"}) {
+        const std::string metrics = ReadFile(repository / "Resources" / "Fonts" / (font + ".DAT"));
+        if (metrics.size() != 273) {
+            std::fprintf(stderr, "fuzz_make_seeds: no metrics of %s in Resources/Fonts (build the content target)\n",
+                         font.c_str());
+            return 1;
+        }
+        Seed("fontmetrics", font + ".DAT", metrics);
+    }
 
     fs::remove_all(scratch);
     return 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -230,10 +232,17 @@ TEST_F(SpriteTextTest, DamagedFontsHaveNoGlyphsAndOneWarningNamesTheFile) {
         text.Render(Camera(), KelvoGFX::RenderState());
         EXPECT_EQ(Draws(), 0) << c.name;
     }
-    // No metrics file at all.
-    testsupport::CaptureStdout out;
-    EXPECT_EQ(m_device->GetFont("Absent").Get(), nullptr);
-    EXPECT_NE(out.Text().find("\"..\\..\\Resources\\Fonts\\Absent.DAT\""), std::string::npos) << out.Text();
+    // No metrics file at all, and a pipe or a folder in its place (never
+    // opened for reading: a pipe would block the load).
+    m_temp.Write("Resources/Fonts/Folder.DAT/x", "");
+    ASSERT_EQ(mkfifo((m_temp / "Resources" / "Fonts" / "Piped.DAT").c_str(), 0600), 0);
+    for (const char* name : {"Absent", "Folder", "Piped"}) {
+        testsupport::CaptureStdout out;
+        EXPECT_EQ(m_device->GetFont(name).Get(), nullptr) << name;
+        EXPECT_NE(out.Text().find(std::string("\"..\\..\\Resources\\Fonts\\") + name + ".DAT\""),
+                  std::string::npos)
+            << out.Text();
+    }
 }
 
 TEST_F(SpriteTextTest, TextsStartAsWhiteTextAndAlignLikeSprites) {

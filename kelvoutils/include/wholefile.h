@@ -17,7 +17,8 @@ bool WriteWholeFile(const std::string& path, const void* data, size_t size);
 // the reason in *error (when given) for a file that is missing, not a regular
 // file (a pipe, device or folder is never read), larger than maxSize bytes
 // (refused before anything is read) or unreadable; errno then tells which
-// (ENOENT, ENOTDIR, ELOOP, EISDIR, EINVAL, EFBIG, EIO...).
+// (ENOENT, ENOTDIR, ELOOP, EISDIR, EINVAL, EFBIG, EIO...). The platform
+// layer's win32::ReadRegularFile, under the library's own name.
 bool ReadWholeFile(const std::string& path, std::string& bytes, size_t maxSize, std::string* error = nullptr);
 
 }  // namespace KUTL

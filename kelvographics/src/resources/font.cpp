@@ -7,7 +7,7 @@
 #include "path.h"
 #include "resources/resourcemanager.h"
 #include "resources/texture.h"
-#include "win32/nativepath.h"
+#include "win32/regularfile.h"
 
 namespace KelvoGFX {
 
@@ -52,7 +52,8 @@ int Font::Load() {
     std::string metricsPath = "..\\..\\Resources\\Fonts\\" + m_fontName + ".DAT";
     uint8_t bytes[kMetricsSize];
     size_t read = 0;
-    if (FILE* in = std::fopen(win32::ToNativePath(KUTL::Path(metricsPath).GetFullPath()).c_str(), "rb")) {
+    // A regular file only: a pipe under the font's name would block the read.
+    if (FILE* in = win32::OpenRegularFile(KUTL::Path(metricsPath).GetFullPath(), "rb")) {
         read = std::fread(bytes, 1, sizeof(bytes), in);
         std::fclose(in);
     }

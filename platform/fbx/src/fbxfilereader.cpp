@@ -1,8 +1,5 @@
 #include "fbx/fbxfilereader.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 #include "documentrecords.h"
 #include "record.h"
@@ -32,20 +29,10 @@ bool Decode(const std::string& data, Document& document, std::string& error) {
 
 bool ReadFile(const std::string& path, Document& document, std::string& error) {
     document = Document();
+    std::string bytes;
     std::string reason;
-    FILE* file = win32::OpenRegularFile(path, "rb", &reason);
-    if (!file) {
+    if (!win32::ReadRegularFile(path, bytes, kMaxFileBytes, &reason)) {
         error = "cannot open \"" + path + "\": " + reason;
-        return false;
-    }
-    std::vector<uint8_t> bytes;
-    uint8_t buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0) bytes.insert(bytes.end(), buffer, buffer + got);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        error = "cannot read \"" + path + "\"";
         return false;
     }
     if (!Decode(bytes, document, error)) {

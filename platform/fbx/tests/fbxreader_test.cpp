@@ -348,6 +348,9 @@ TEST(FbxReader, ImporterReportsWhyAFileCannotBeRead) {
     dir.Write("damaged.fbx", std::string(bytes.begin(), bytes.end()));
     dir.Write("text.fbx", "just some text\n");
     std::filesystem::create_directories(dir / "folder.fbx");
+    // Sparse: refused by its size, never read.
+    dir.Write("huge.fbx", "");
+    std::filesystem::resize_file(dir / "huge.fbx", fbxfile::kMaxFileBytes + 1);
     std::string error;
     ASSERT_TRUE(fbxfile::WriteBinaryFile(fbxtest::SampleScene(), (dir / "Sub" / "Scene.fbx").string(), error) ||
                 (std::filesystem::create_directories(dir / "Sub") &&
@@ -366,6 +369,7 @@ TEST(FbxReader, ImporterReportsWhyAFileCannotBeRead) {
         {(dir / "damaged.fbx").string(), "damaged FBX file at byte"},
         {(dir / "text.fbx").string(), "damaged ASCII FBX file"},
         {(dir / "folder.fbx").string(), "not a regular file (a folder)"},
+        {(dir / "huge.fbx").string(), "the file is larger than 1073741824 bytes"},
         {"", "No file name"},
     };
     for (const auto& failure : failures) {

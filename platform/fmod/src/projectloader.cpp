@@ -35,6 +35,7 @@
 
 #include "projectdata.h"
 #include "win32/regularfile.h"
+#include "xml/xmldocument.h"
 
 namespace fmodlayer {
 
@@ -292,22 +293,25 @@ private:
 bool LoadProject(const std::string& file, ProjectDef* project, bool* fileMissing) {
     Reader reader(file);
     *fileMissing = false;
-    // A pipe or folder under the project's name is never opened for reading.
-    std::string reason;
-    std::FILE* stream = win32::OpenRegularFile(file, "rb", &reason);
-    if (!stream) {
-        *fileMissing = true;
-        reader.Report("cannot open the file (" + reason + ")");
-        return false;
-    }
+    // Read whole through the guarded entry: never a pipe or folder, never
+    // deeper than TinyXML's recursive parse can take.
     TiXmlDocument document;
-    const bool parsed = document.LoadFile(stream);
-    std::fclose(stream);
-    if (!parsed) {
-        char where[64];
-        std::snprintf(where, sizeof where, " at line %d", document.ErrorRow());
-        reader.Report(std::string("not readable as XML (") + document.ErrorDesc() + where + ")");
-        return false;
+    std::string reason;
+    switch (xmllayer::LoadXmlDocument(document, file, &reason)) {
+        case xmllayer::XmlRead::kLoaded:
+            break;
+        case xmllayer::XmlRead::kMissing:
+            *fileMissing = true;
+            reader.Report("cannot open the file (" + reason + ")");
+            return false;
+        case xmllayer::XmlRead::kRefused:
+            // Something that is not a regular file counts as no project.
+            *fileMissing = !win32::IsRegularFile(file);
+            reader.Report((*fileMissing ? "cannot open the file (" : "refused (") + reason + ")");
+            return false;
+        case xmllayer::XmlRead::kMalformed:
+            reader.Report("not readable as XML (" + reason + ")");
+            return false;
     }
     const TiXmlElement* root = document.RootElement();
     if (!root || std::strcmp(root->Value(), "EventProject") != 0) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "fmod/fmod_event.h"
@@ -62,10 +64,18 @@ TEST_F(ProjectLoaderTest, AProjectThatCannotBeReadFailsWithItsReason) {
         const char* text;  // null: no file
         FMOD_RESULT result;
         const char* message;
+        bool pipe = false;  // a named pipe in its place
     };
+    std::string deep = "<EventProject version=\"1\">";
+    for (int i = 0; i < 100000; ++i) deep += "<Group>";
     const Case cases[] = {
         {"missing", nullptr, FMOD_ERR_FILE_NOTFOUND, "cannot open the file"},
+        {"pipe", nullptr, FMOD_ERR_FILE_NOTFOUND, "not a regular file (a pipe)", true},
         {"broken XML", "<EventProject version=\"1\"><Group></EventProject>", FMOD_ERR_FILE_BAD, "not readable as XML"},
+        // TinyXML would step past the end of the text after the lead byte.
+        {"lone lead byte", "<?xml><EventProject version=\"1\" e=\"\">\xF1", FMOD_ERR_FILE_BAD,
+         "not readable as XML"},
+        {"nested too deep", deep.c_str(), FMOD_ERR_FILE_BAD, "levels deep, more than the 256 allowed"},
         {"other root", "<Project version=\"1\"/>", FMOD_ERR_FILE_BAD, "the root element is not EventProject"},
         {"version", "<EventProject version=\"2\"/>", FMOD_ERR_FILE_BAD, "unsupported version"},
     };
@@ -73,6 +83,7 @@ TEST_F(ProjectLoaderTest, AProjectThatCannotBeReadFailsWithItsReason) {
         SCOPED_TRACE(c.name);
         const std::string file = (m_folder / (std::string(c.name) + ".fev")).string();
         if (c.text) m_folder.Write(std::string(c.name) + ".fev", c.text);
+        if (c.pipe) ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
         testsupport::CaptureStderr capture;
         EXPECT_EQ(m_system->load(file.c_str(), &m_project), c.result);
         const std::string errors = capture.Text();

@@ -72,4 +72,39 @@ std::FILE* OpenRegularFile(std::string_view windowsPath, const char* mode, std::
     return file;
 }
 
+bool ReadRegularFile(std::string_view windowsPath, std::string& bytes, size_t maxSize, std::string* error) {
+    bytes.clear();
+    std::FILE* file = OpenRegularFile(windowsPath, "rb", error);
+    if (!file) return false;
+    struct stat status;
+    const bool sized = fstat(fileno(file), &status) == 0;
+    if (sized && static_cast<unsigned long long>(status.st_size) > maxSize) {
+        std::fclose(file);
+        errno = EFBIG;
+        if (error)
+            *error = "the file is larger than " + std::to_string(maxSize) + " bytes (" +
+                     std::to_string(status.st_size) + ")";
+        return false;
+    }
+    if (sized) bytes.reserve(static_cast<size_t>(status.st_size));
+    char buffer[65536];
+    bool ok = true;
+    for (size_t n; ok && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+        // A file that grows while it is read is held to the same ceiling.
+        ok = n <= maxSize - bytes.size();
+        if (ok) bytes.append(buffer, n);
+        else if (error) *error = "the file is larger than " + std::to_string(maxSize) + " bytes";
+    }
+    int code = ok ? 0 : EFBIG;
+    if (ok && std::ferror(file)) {
+        ok = false;
+        code = EIO;
+        if (error) *error = "the file cannot be read";
+    }
+    std::fclose(file);
+    if (!ok) errno = code;
+    if (!ok) bytes.clear();
+    return ok;
+}
+
 }  // namespace win32

@@ -1,13 +1,13 @@
-#include "xmldocument.h"
+#include "xml/xmldocument.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 
-#include "wholefile.h"
+#include "win32/regularfile.h"
 
-namespace KUTL {
+namespace xmllayer {
 
 namespace {
 
@@ -253,7 +253,7 @@ XmlRead LoadXmlDocument(TiXmlDocument& document, const std::string& path, std::s
     document.ClearError();
     std::string bytes;
     std::string reason;
-    if (!ReadWholeFile(path, bytes, kMaxXmlFileSize, &reason)) {
+    if (!win32::ReadRegularFile(path, bytes, kMaxXmlFileSize, &reason)) {
         const bool missing = errno == ENOENT || errno == ENOTDIR;
         if (error) *error = reason;
         return missing ? XmlRead::kMissing : XmlRead::kRefused;
@@ -261,4 +261,4 @@ XmlRead LoadXmlDocument(TiXmlDocument& document, const std::string& path, std::s
     return ParseXmlDocument(document, bytes, error, legacyRetry);
 }
 
-}  // namespace KUTL
+}  // namespace xmllayer

@@ -5,6 +5,7 @@
 // such paths are refused with a reason instead, as are missing files and
 // dangling or looping links.
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -19,5 +20,13 @@ bool IsRegularFile(std::string_view windowsPath);
 // open's own errno, or EISDIR / EINVAL for a folder / another kind of file.
 // A pipe is opened without waiting for a writer and never read.
 std::FILE* OpenRegularFile(std::string_view windowsPath, const char* mode, std::string* error = nullptr);
+
+// Reads the regular file at the path whole into bytes. False with the reason
+// in *error (when given) for a file that is missing, not a regular file (a
+// pipe, device or folder is never read), larger than maxSize bytes (refused
+// before anything is read, and held to it should it grow meanwhile) or
+// unreadable; errno then tells which (ENOENT, ENOTDIR, ELOOP, EISDIR, EINVAL,
+// EFBIG, EIO...). bytes is empty after a failure.
+bool ReadRegularFile(std::string_view windowsPath, std::string& bytes, size_t maxSize, std::string* error = nullptr);
 
 }  // namespace win32
