@@ -96,6 +96,20 @@ int main(int argc, char** argv) {
     Seed("particleeffect", "spark.pfx",
          "<?xml version=\"1.0\" ?>\n<ParticleEffect name=\"spark\">\n    <Emitter name=\"core\">\n"
          "        <float name=\"rate\">10.000000</float>\n    </Emitter>\n</ParticleEffect>\n");
+    Seed("particleeffect", "fountain.pfx",
+         "<?xml version=\"1.0\" ?>\n<ParticleEffect>\n  <ParticleEmitter>\n    <Name>sparks</Name>\n    <Settings>\n"
+         "      <V name=\"spawnInterval\"><E>0.02</E><E>0.05</E></V>\n"
+         "      <V name=\"particlesPerSpawn\"><E>2</E><E>4</E></V>\n      <V name=\"burstMode\">false</V>\n"
+         "      <V name=\"direction\"><E>0</E><E>0</E><E>1</E></V>\n"
+         "      <V name=\"directionVariance\"><E>0</E><E>0.35</E></V>\n      <V name=\"maxParticles\">400</V>\n"
+         "    </Settings>\n    <Description>\n      <V name=\"asset\">Textures\\spark.png</V>\n"
+         "      <V name=\"lifeTime\"><E>1.2</E><E>1.8</E></V>\n      <V name=\"speed\"><E>9</E><E>12</E></V>\n"
+         "      <V name=\"gravity\"><E>0</E><E>0</E><E>-10</E></V>\n"
+         "      <V name=\"opacity\"><S><E>1</E><E>1</E></S><F><E>0</E><E>0</E></F></V>\n"
+         "      <V name=\"additiveBlending\">true</V>\n    </Description>\n  </ParticleEmitter>\n"
+         "  <ParticleEmitter>\n    <Name>drops</Name>\n    <Settings/>\n    <Description>\n"
+         "      <V name=\"asset\">Models\\drop.KMB</V>\n      <V name=\"lockToEmitter\">t</V>\n"
+         "    </Description>\n  </ParticleEmitter>\n</ParticleEffect>\n");
 
     // Model and shape files.
     std::unique_ptr<KelvoGFX::ModelData> model(Model());

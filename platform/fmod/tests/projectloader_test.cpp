@@ -83,7 +83,9 @@ TEST_F(ProjectLoaderTest, AProjectThatCannotBeReadFailsWithItsReason) {
         SCOPED_TRACE(c.name);
         const std::string file = (m_folder / (std::string(c.name) + ".fev")).string();
         if (c.text) m_folder.Write(std::string(c.name) + ".fev", c.text);
-        if (c.pipe) ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+        if (c.pipe) {
+            ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+        }
         testsupport::CaptureStderr capture;
         EXPECT_EQ(m_system->load(file.c_str(), &m_project), c.result);
         const std::string errors = capture.Text();
