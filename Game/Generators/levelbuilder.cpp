@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "components/body.h"
 #include "components/emitter.h"
 #include "components/environmentvolume.h"
 #include "components/listener.h"
+#include "components/model.h"
 #include "components/playercamera.h"
 #include "components/rail.h"
 #include "components/splinecamera.h"
@@ -64,6 +66,17 @@ void AddSplineCamera(KENG::Entity& entity) {
     camera->started = true;
 }
 
+// One of the model generator's scenes (Game/Generators/models): its Model
+// and a static Body of its hulls.
+template <const char* scene>
+void AddScene(KENG::Entity& entity) {
+    entity.AddComponent<KENG::Model>()->m_modelName = std::string("Models\\Sandbox\\") + scene + ".kmb";
+    entity.AddComponent<KENG::Body>()->m_shapeName = scene;
+}
+constexpr char kFloor[] = "m_sandbox_floor";
+constexpr char kCrate[] = "m_sandbox_crate";
+constexpr char kPane[] = "m_sandbox_pane";
+
 struct LevelRow {
     const char* name;
     std::vector<std::string> gameModes;
@@ -94,6 +107,17 @@ const LevelRow kLevels[] = {
          {"RideRail0", KMAT::Vector3(-200.0f, -200.0f, 80.0f), nullptr, false, AddRail<kRide1>},
          {"RideRail1", KMAT::Vector3(150.0f, -350.0f, 120.0f), nullptr, false, AddRail<kRide2>},
          {"RideRail2", KMAT::Vector3(500.0f, -200.0f, 80.0f), nullptr, false, AddRail<kNone>},
+     }},
+    // The sandbox's physics level (no camera: the sandbox views it itself): a
+    // floor with crates and a glass pane standing on it.
+    {"SandboxPhysics",
+     {"GameMode"},
+     {
+         {"Floor", KMAT::Vector3(0.0f, 0.0f, 0.0f), nullptr, false, AddScene<kFloor>},
+         {"Crate1", KMAT::Vector3(-6.0f, 4.0f, 0.0f), nullptr, false, AddScene<kCrate>},
+         {"Crate2", KMAT::Vector3(5.0f, 8.0f, 0.0f), nullptr, false, AddScene<kCrate>},
+         {"Crate3", KMAT::Vector3(1.0f, -3.0f, 0.0f), nullptr, false, AddScene<kCrate>},
+         {"Pane", KMAT::Vector3(0.0f, 12.0f, 0.0f), nullptr, false, AddScene<kPane>},
      }},
 };
 

@@ -288,10 +288,11 @@ TEST_F(ModelTest, CopiesShareTheNodeAndDestroyItOnce) {
 
 // A Body's mesh shapes take the transform of the model node named by the shape,
 // combined with its parents but not with the root, which holds the entity's
-// matrix; a shape naming no node keeps its transform.
+// matrix; a shape naming no node keeps its transform. (Entries hold transforms
+// in the model: the arm's node keeps (1, 0, 0) below the base.)
 TEST_F(ModelTest, MeshShapesFollowTheirNodesBelowTheRoot) {
     WriteModel("Models\\crane.kmb", {{Mesh("base", Vector3(), 1), At(0, 0, 2)},
-                                      {Mesh("base/arm", Vector3(), 1), At(1, 0, 0)}});
+                                      {Mesh("base/arm", Vector3(), 1), At(1, 0, 2)}});
     WriteShape("crane", {physicstest::BoxHull("base/arm", Vector3(1, 1, 1)),
                          physicstest::BoxHull("nowhere", Vector3(1, 1, 1))});
     Step();

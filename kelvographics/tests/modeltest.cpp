@@ -111,6 +111,38 @@ TEST_F(ModelTest, EntriesBecomeNodesAlongTheirNamesWithAMeshWhenTheyHaveVertices
     EXPECT_EQ(Get("models\\M_CRATE.kmb"), model);
 }
 
+// Entries hold their node's transform in the model (the converter writes each
+// node's global transform): a nested node keeps the part below its nearest
+// parent with an entry, on load and on reload; a parent without an entry of
+// its own leaves the entry's transform as it is.
+TEST_F(ModelTest, NestedEntriesKeepThePartBelowTheirParent) {
+    MeshEntry arm{"\\Arm", 1};
+    arm.transform = Matrix4::Translation(1.0f, 2.0f, 3.0f) * Matrix4::Scale(2.0f, 2.0f, 2.0f);
+    MeshEntry hand{"\\Arm\\Wrist\\Hand", 1};
+    hand.transform = Matrix4::Translation(1.0f, 2.0f, 7.0f);
+    MeshEntry tip{"Free/Tip", 1};
+    tip.transform = Matrix4::Translation(0.0f, 5.0f, 0.0f);
+    Write("Models/m_arm.kmb", {hand, arm, tip});
+
+    for (bool reload : {false, true}) {
+        SCOPED_TRACE(reload ? "reloaded" : "loaded");
+        KelvoPointer<Model> model = Get("Models/m_arm.kmb");
+        ASSERT_NE(model.Get(), nullptr);
+        if (reload) {
+            ASSERT_TRUE(Reload(model));
+        }
+        Node* handNode = model->GetScene()->FindNode("Arm/Wrist/Hand", false);
+        ASSERT_NE(handNode, nullptr);
+        const Matrix4 local = handNode->GetTransform(false, false);
+        EXPECT_FLOAT_EQ(local(2, 3), 2.0f);  // (7 - 3) / 2
+        EXPECT_FLOAT_EQ(local(0, 0), 0.5f);
+        const Matrix4 world = handNode->GetTransform(true, false);
+        EXPECT_FLOAT_EQ(world(2, 3), 7.0f);
+        EXPECT_FLOAT_EQ(world(0, 0), 1.0f);
+        EXPECT_FLOAT_EQ(model->GetScene()->FindNode("Free/Tip", false)->GetTransform(false, false)(1, 3), 5.0f);
+    }
+}
+
 TEST_F(ModelTest, ModelNamesNeedTheModelExtensionAndAnExistingFile) {
     Write("Models/m_a.kmb", {{"A", 1}});
     Write("Models/m_b.KMB", {{"B", 1}});

@@ -3,7 +3,7 @@
 // on the confirmation), the window's close or the test road's frame limit
 // (testroad/testroad.h). O opens the options page over the level.
 //
-//   Sandbox [-d <level folder>] [-l <level>] [-n <players>] [-p]
+//   Sandbox [-d <level folder>] [-l <level>] [-n <players>] [-p] [-c]
 //   Sandbox -r [-p]
 //   Sandbox -s <event>|all [-w <file.wav>]
 //
@@ -20,6 +20,10 @@
 // half second of game time a trace line per ship gives its position, speed
 // and ground contact; the game's checkpoint messages come between them. The
 // window shows the hover rays and the checkpoint links as well.
+// The sandbox drops dynamic spheres over the level's "Floor" entity (the
+// level SandboxPhysics has one) with their shapes drawn; -c prints each
+// collision callback they receive. A level without a camera is seen
+// through the sandbox's own view.
 // -s plays one event of the sound project, or every event in turn, on the
 // sound device, or with -w renders them into a WAV file; no window opens.
 // The program runs from a working folder whose "..\..\Resources\" holds the
@@ -48,7 +52,9 @@
 #include "rigidbody.h"
 #include "sandbox/inputprinter.h"
 #include "sandbox/menukeys.h"
+#include "sandbox/sandboxview.h"
 #include "sandbox/soundcheck.h"
+#include "sandbox/spheredrop.h"
 #include "systems/inputsystem.h"
 #include "systems/physics.h"
 #include "testroad/testroad.h"
@@ -153,12 +159,13 @@ struct Options {
     bool levelGiven = false;  // -d or -l
     bool printInput = false;
     int players = 1;
+    bool printCollisions = false;
     std::string playSound;  // "all", an event name, or empty
     std::string soundWav;
 };
 
 const char kUsage[] =
-    "Usage: Sandbox [-d <level folder>] [-l <level>] [-n <players>] [-p]\n"
+    "Usage: Sandbox [-d <level folder>] [-l <level>] [-n <players>] [-p] [-c]\n"
     "       Sandbox -r [-p]\n"
     "       Sandbox -s <event>|all [-w <file.wav>]\n"
     "  -d, --level-directory  folder holding one folder per level (default: the generated levels)\n"
@@ -166,6 +173,7 @@ const char kUsage[] =
     "  -n, --players          players sharing the screen, 1 to 4 (default 1)\n"
     "  -p, --print-input      print newly pressed keys and pad events\n"
     "  -r, --race             race four players on the race fixture's track, printing a trace\n"
+    "  -c, --print-collisions print each collision callback of the dropped spheres\n"
     "  -s, --play-sound       play an event of the sound project (group/event), or every one in turn\n"
     "  -w, --sound-wav        render the sounds into this WAV file instead of the sound device\n";
 
@@ -177,13 +185,14 @@ int Parse(int argc, char** argv, Options& options) {
         {"players", required_argument, nullptr, 'n'},
         {"print-input", no_argument, nullptr, 'p'},
         {"race", no_argument, nullptr, 'r'},
+        {"print-collisions", no_argument, nullptr, 'c'},
         {"play-sound", required_argument, nullptr, 's'},
         {"sound-wav", required_argument, nullptr, 'w'},
         {"help", no_argument, nullptr, 'h'},
         {nullptr, 0, nullptr, 0},
     };
     opterr = 0;
-    for (int c; (c = getopt_long(argc, argv, ":d:l:n:prs:w:h", longOptions, nullptr)) != -1;) {
+    for (int c; (c = getopt_long(argc, argv, ":d:l:n:pcrs:w:h", longOptions, nullptr)) != -1;) {
         switch (c) {
             case 'd': options.levelDirectory = optarg; options.levelGiven = true; break;
             case 'l': options.level = optarg; options.levelGiven = true; break;
@@ -200,6 +209,7 @@ int Parse(int argc, char** argv, Options& options) {
             }
             case 'p': options.printInput = true; break;
             case 'r': options.race = true; break;
+            case 'c': options.printCollisions = true; break;
             case 's': options.playSound = optarg; break;
             case 'w': options.soundWav = optarg; break;
             case 'h': std::fputs(kUsage, stdout); return -1;
@@ -292,6 +302,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<sandbox::InputPrinter> printer;
     if (options.printInput) printer = std::make_unique<sandbox::InputPrinter>(input);
     sandbox::VolumePrinter volumes;
+    sandbox::SphereDropper dropper(engine, options.printCollisions);
 
     bool focusGiven = false;
     long updates = 0;
@@ -340,12 +351,14 @@ int main(int argc, char** argv) {
                     if (KENG::Camera* camera = controller ? controller->GetCamera().Get() : nullptr)
                         camera->SetLayerMask(camera->GetLayerMask() | 1);
             }
+            sandbox::AddViewWithoutCamera(engine);
         } else if (options.race) {
             // Every half second of game time.
             const float before = raceTime;
             raceTime += step;
             if (static_cast<int>(raceTime * 2.0f) != static_cast<int>(before * 2.0f)) PrintRaceTrace(engine, raceTime);
         }
+        dropper.Update(updates);
         if (printer) {
             for (const std::string& line : printer->TakeLines(updates)) std::printf("%s\n", line.c_str());
             for (const std::string& line : volumes.TakeLines(*engine.GetGame(), updates))

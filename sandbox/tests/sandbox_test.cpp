@@ -1,9 +1,11 @@
 // The test road, one script for both: the engine fixture stepped with it, and
 // the sandbox run headless (SDL's offscreen window) with the frame limit, the
-// fixed step and the script, twice. And the sandbox's players option.
+// fixed step and the script, twice. And the sandbox's players option, and its
+// dropped spheres with their printed collisions.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -37,11 +39,12 @@ struct SandboxRun {
 };
 
 // The sandbox under the test road's variables, from its working folder.
-SandboxRun RunSandbox(const std::string& script, const std::string& limit, const std::string& arguments = "-p") {
+SandboxRun RunSandbox(const std::string& script, const std::string& limit, const std::string& arguments = "-p",
+                      const std::string& step = "0.0166667") {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("ALSOFT_DRIVERS", "null", 1);
     setenv("KELVO_FRAME_LIMIT", limit.c_str(), 1);
-    setenv("KELVO_FIXED_STEP", "0.0166667", 1);
+    setenv("KELVO_FIXED_STEP", step.c_str(), 1);
     setenv("KELVO_INPUT_SCRIPT", script.c_str(), 1);
     setenv("LSAN_OPTIONS", "suppressions=" KELVO_LSAN_SUPPRESSIONS ":print_suppressions=0", 1);
     const std::string command = "cd '" KELVO_SANDBOX_DIR "' && '" KELVO_SANDBOX_PROGRAM "' " + arguments + " 2>&1";
@@ -128,6 +131,30 @@ TEST(Sandbox, RefusesANumberOfPlayersOutsideOneToFour) {
     const SandboxRun four = RunSandbox(temp.Str() + "/none.txt", "3", "-n 4");
     EXPECT_EQ(four.status, 0) << four.all;
     EXPECT_NE(four.all.find("Ran 3 updates.\n"), std::string::npos) << four.all;
+}
+
+// The first sphere drops at update 30 from 8 m over the floor (1.28 s, some
+// 26 updates of 0.05 s): with -c its landing prints one OnCollisionEnter with
+// the floor, then OnCollisionStay every update; without -c nothing is printed.
+TEST(SandboxSpheres, CollisionCallbacksArePrintedWithTheOption) {
+    testsupport::TempDir temp;
+    temp.Write("none.txt", "");
+    const SandboxRun printed = RunSandbox(temp.Str() + "/none.txt", "80", "-l SandboxPhysics -c", "0.05");
+    ASSERT_EQ(printed.status, 0) << printed.all;
+    Lines floor;
+    std::istringstream lines(printed.all);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("Sphere1: ", 0) == 0 && line.find(" Floor at ") != std::string::npos) floor.push_back(line);
+    ASSERT_GT(floor.size(), 5u) << printed.all;
+    EXPECT_EQ(floor[0].rfind("Sphere1: OnCollisionEnter Floor at ", 0), 0u) << floor[0];
+    EXPECT_TRUE(std::all_of(floor.begin() + 1, floor.end(), [](const std::string& line) {
+        return line.rfind("Sphere1: OnCollisionStay Floor at ", 0) == 0;
+    })) << printed.all;
+
+    const SandboxRun quiet = RunSandbox(temp.Str() + "/none.txt", "80", "-l SandboxPhysics", "0.05");
+    ASSERT_EQ(quiet.status, 0) << quiet.all;
+    EXPECT_EQ(quiet.all.find("OnCollision"), std::string::npos) << quiet.all;
+    EXPECT_NE(quiet.all.find("Ran 80 updates.\n"), std::string::npos) << quiet.all;
 }
 
 }  // namespace

@@ -59,13 +59,45 @@ TEST(LevelBuilder, SandboxDemoLoadsCleanlyAndSavesUnchanged) {
         EXPECT_NE(saved.find(part), std::string::npos) << part;
 }
 
+// The physics level: its floor, crates and pane keep their models and the
+// shape names of their static bodies through a run and a save.
+TEST(LevelBuilder, SandboxPhysicsLoadsCleanlyAndSavesUnchanged) {
+    ASSERT_TRUE(std::filesystem::exists(kLevels / "SandboxPhysics" / "SandboxPhysics.xml")) << "built by content";
+    setenv("ALSOFT_DRIVERS", "null", 1);
+
+    testsupport::TempDir out;
+    levelrun::Options options;
+    options.levelDirectory = kLevels.string();
+    options.level = "SandboxPhysics";
+    options.frames = 10;
+    options.saveAs = "SandboxPhysics";
+    options.outputDirectory = out.Str();
+    testsupport::CaptureFd printed(1);
+    testsupport::CaptureFd errors(2);
+    EXPECT_EQ(levelrun::Run(options), 0);
+    const std::string text = printed.Text();
+    EXPECT_NE(text.find("Loaded level 'SandboxPhysics': game mode GameMode, 5 entities."), std::string::npos)
+        << text;
+    const std::string shutdown = WithoutSoundNotices(errors.Text());
+    EXPECT_EQ(shutdown.find("Error"), std::string::npos) << shutdown;
+    EXPECT_EQ(shutdown.find("Warning"), std::string::npos) << shutdown;
+    const std::string saved = testsupport::TempDir::Read(out / "SandboxPhysics/SandboxPhysics.xml");
+    EXPECT_EQ(saved, testsupport::TempDir::Read(kLevels / "SandboxPhysics" / "SandboxPhysics.xml"));
+    for (const char* part : {"<string name=\"m_modelName\">Models\\Sandbox\\m_sandbox_floor.kmb</string>",
+                             "<string name=\"m_shapeName\">m_sandbox_crate</string>",
+                             "<string name=\"m_shapeName\">m_sandbox_pane</string>"})
+        EXPECT_NE(saved.find(part), std::string::npos) << part;
+}
+
 TEST(LevelBuilder, WritesTheSameBytesOnEveryRun) {
     testsupport::TempDir out;
     const std::string command = "cd '" KELVO_GENERATORS_DIR "' && ALSOFT_DRIVERS=null '" KELVO_LEVELBUILDER "' -o '" +
                                 out.Str() + "' > /dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    EXPECT_EQ(testsupport::TempDir::Read(out / "SandboxDemo/SandboxDemo.xml"),
-              testsupport::TempDir::Read(kLevels / "SandboxDemo" / "SandboxDemo.xml"));
+    for (const std::string level : {"SandboxDemo", "SandboxPhysics"})
+        EXPECT_EQ(testsupport::TempDir::Read(out / level / (level + ".xml")),
+                  testsupport::TempDir::Read(kLevels / level / (level + ".xml")))
+            << level;
 }
 
 }  // namespace

@@ -36,7 +36,8 @@ public:
     Model& operator=(const Model&) = delete;
 
     // A new scene built from the file; false (and an empty scene) when the
-    // file cannot be read.
+    // file cannot be read. Entries hold transforms in the model: a nested
+    // node gets the part below its nearest parent with an entry.
     bool Load(const std::string& path);
     // Re-reads the file into the live scene; false (and nothing changed)
     // without a path or when the file cannot be read.

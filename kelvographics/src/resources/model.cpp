@@ -1,6 +1,7 @@
 #include "resources/model.h"
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,44 @@ bool SameTexture(const KUTL::KelvoPointer<Texture>& texture, const std::string& 
     if (texture.Get() == nullptr) return recordName.empty();
     if (texture->IsDefaultTexture()) return recordName.empty();
     return texture->GetName() == recordName;
+}
+
+// A name's path with one '/' between its parts ("\\a\\b" and "a/b" alike).
+std::string PathKey(const std::string& name) {
+    std::string key, part;
+    for (size_t i = 0; i <= name.size(); ++i) {
+        if (i == name.size() || name[i] == '/' || name[i] == '\\') {
+            if (!part.empty()) key += (key.empty() ? "" : "/") + part;
+            part.clear();
+        } else {
+            part += name[i];
+        }
+    }
+    return key;
+}
+
+// The file holds each node's transform in the model, its parents' applied (as
+// the converter writes it); the node keeps the part below its nearest parent
+// that has an entry of its own. A top-level node, or one whose parents have
+// no entry, keeps the entry's transform.
+std::vector<KMAT::Matrix4> NodeTransforms(const ModelData& data) {
+    std::map<std::string, KMAT::Matrix4> inModel;
+    for (int i = 0; i < data.GetEntryCount(); ++i) inModel[PathKey(data.GetMesh(i)->GetName())] = data.GetTransform(i);
+    std::vector<KMAT::Matrix4> transforms;
+    for (int i = 0; i < data.GetEntryCount(); ++i) {
+        KMAT::Matrix4 transform = data.GetTransform(i);
+        std::string parent = PathKey(data.GetMesh(i)->GetName());
+        for (size_t slash; (slash = parent.rfind('/')) != std::string::npos;) {
+            parent.erase(slash);
+            const auto found = inModel.find(parent);
+            if (found == inModel.end()) continue;
+            KMAT::Matrix4 inverse;
+            if (inverse.SetInverse(found->second)) transform = inverse * transform;
+            break;
+        }
+        transforms.push_back(transform);
+    }
+    return transforms;
 }
 
 }  // namespace
@@ -45,10 +84,11 @@ bool Model::Load(const std::string& path) {
     if (!data) {
         return false;
     }
+    const std::vector<KMAT::Matrix4> transforms = NodeTransforms(*data);
     for (int i = 0; i < data->GetEntryCount(); ++i) {
         const MeshData* record = data->GetMesh(i);
         Node* node = m_scene->FindNode(record->GetName(), true);
-        node->SetTransform(data->GetTransform(i));
+        node->SetTransform(transforms[size_t(i)]);
         if (record->GetVertexCount() != 0) {
             KUTL::KelvoPointer<Mesh> mesh(CreateMesh(record));
             node->AttachMesh(mesh);
@@ -68,10 +108,11 @@ bool Model::Reload() {
     }
     const int32_t generation = m_scene->GetGeneration() + 1;
     m_scene->SetGeneration(generation);
+    const std::vector<KMAT::Matrix4> transforms = NodeTransforms(*data);
     for (int i = 0; i < data->GetEntryCount(); ++i) {
         const MeshData* record = data->GetMesh(i);
         Node* node = m_scene->FindNode(record->GetName(), true);
-        node->SetTransform(data->GetTransform(i));
+        node->SetTransform(transforms[size_t(i)]);
         // The nodes a nested name passes through belong to this reload too.
         for (Node* step = node; step != nullptr && step != m_scene; step = step->GetParent()) {
             step->SetGeneration(generation);

@@ -62,6 +62,7 @@ void ExpectConvertedScenes(const fs::path& resources) {
         Strings hullNames;
         for (const auto& hull : shapes.m_hulls) hullNames.push_back(hull.m_name);
         for (const modelgen::Node& node : scene.nodes) {
+            if (node.boxSize.x <= 0.0f) continue;  // a group: no mesh, no hull
             std::string name = "\\" + node.path;
             std::replace(name.begin(), name.end(), '/', '\\');
             EXPECT_NE(std::find(hullNames.begin(), hullNames.end(), name), hullNames.end()) << name;
