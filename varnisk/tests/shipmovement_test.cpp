@@ -276,6 +276,84 @@ TEST_F(ShipMovementTest, BoostToTheRaisedCapAndBackWhenTheThrustDrops) {
     EXPECT_LT(Rigid().m_velocity.Length(), Rigid().m_maxLinearSpeed + 1.0f);
 }
 
+TEST_F(ShipMovementTest, SteeringBrakeDriveAndGrip) {
+    SpawnShips();
+    VRN::ShipMovement& movement = Movement();
+    KENG::Agent& agent = AgentOf();
+    KPHY::RigidBody& rigid = Rigid();
+    auto ground = [&](const Vector3& velocity) {
+        Place(Vector3(0, 300, 5.5f));
+        rigid.m_velocity = velocity;
+        movement.UpdateHoverPoints(kDt);
+        rigid.m_forceAccumulator = Vector3();
+        rigid.m_torqueAccumulator = Vector3();
+        ASSERT_TRUE(movement.m_isGrounded);
+    };
+
+    // Yaw about the ground normal; reversing turns the other way.
+    struct Steer {
+        const char* name;
+        float thrust;
+        float vy;
+        float yaw;
+    };
+    const Steer steers[] = {{"forward", 1.0f, 100.0f, 8.0f * kDt},
+                            {"reversing backwards", -1.0f, -100.0f, -8.0f * kDt},
+                            {"reverse thrust while still going forward", -1.0f, 100.0f, 8.0f * kDt}};
+    for (const Steer& c : steers) {
+        SCOPED_TRACE(c.name);
+        ground(Vector3(0, c.vy, 0));
+        agent.m_steer = 1.0f;
+        agent.m_thrust = c.thrust;
+        movement.UpdateSteering(kDt);
+        ExpectNear(rigid.m_angularVelocity, Vector3(0, 0, c.yaw), 1e-5f);
+    }
+    agent.m_steer = 0.0f;
+
+    // The brake pushes back along the axis, weighted by how well the travel follows it.
+    ground(Vector3(30, 40, 0));
+    agent.m_brake = 0.5f;
+    movement.UpdateBrake();
+    EXPECT_TRUE(movement.m_isDrifting);
+    ExpectNear(rigid.m_forceAccumulator, Vector3(0, -1000.0f * 0.5f * 0.8f, 0), 1e-2f);
+    ground(Vector3(0, -40, 0));
+    movement.UpdateBrake();
+    ExpectNear(rigid.m_forceAccumulator, Vector3(0, 500.0f, 0), 1e-2f);
+    agent.m_brake = 0.0f;
+    movement.UpdateBrake();
+    EXPECT_FALSE(movement.m_isDrifting);
+
+    // Drive falls off with the square of the speed fraction; four points drive.
+    ground(Vector3(0, 250, 0));
+    agent.m_thrust = 1.0f;
+    movement.UpdateDriveAndGrip(kDt);
+    for (const VRN::HoverPoint& point : movement.m_hoverPoints) EXPECT_NEAR(point.m_driveForce, 375.0f, 1e-2f);
+    ExpectNear(rigid.m_forceAccumulator, Vector3(0, 4.0f * 375.0f, 0), 0.05f);
+    movement.m_isBoosting = true;
+    ground(Vector3(0, 250, 0));
+    movement.UpdateDriveAndGrip(kDt);
+    ExpectNear(rigid.m_forceAccumulator, Vector3(0, 4000.0f, 0), 0.05f);
+    movement.m_isBoosting = false;
+
+    // Sideways motion is gripped against; drifting grips less at the rear.
+    agent.m_thrust = 0.0f;
+    ground(Vector3(10, 0, 0));
+    movement.UpdateDriveAndGrip(kDt);
+    const float full = rigid.m_forceAccumulator.x;
+    EXPECT_LT(full, 0.0f);
+    EXPECT_NEAR(rigid.m_forceAccumulator.y, 0.0f, 1e-3f);
+    movement.m_isDrifting = true;
+    ground(Vector3(10, 0, 0));
+    movement.UpdateDriveAndGrip(kDt);
+    EXPECT_NEAR(rigid.m_forceAccumulator.x, full * (0.5f + 0.5f + 0.3f + 0.3f) / 4.0f, std::fabs(full) * 1e-4f);
+    // Halted physics takes no grip.
+    movement.m_isDrifting = false;
+    ground(Vector3(10, 0, 0));
+    Engine().GetSystem<KENG::Physics>()->m_paused = true;
+    movement.UpdateDriveAndGrip(kDt);
+    EXPECT_EQ(rigid.m_forceAccumulator, Vector3());
+}
+
 TEST_F(ShipMovementTest, JumpLaunchesAndSpinsUnlessDisabled) {
     SpawnShips();
     VRN::ShipMovement& movement = Movement();
