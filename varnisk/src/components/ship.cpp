@@ -1,3 +1,8 @@
+#include "moduleinterface/enginemoduleinterface.h"
+#include "framework/gamemode.h"
+#include "components/transform.h"
+#include "components/body.h"
+#include "components/camera.h"
 #include "components/ship.h"
 
 #include <algorithm>
@@ -6,13 +11,11 @@
 #include "rigidbody.h"
 #include "scene/inode.h"
 
-#include "components/body.h"
 #include "components/checkpoint.h"
 #include "components/destructible.h"
 #include "components/model.h"
 #include "components/shipaudio.h"
 #include "components/shipenergy.h"
-#include "components/transform.h"
 #include "engine/engine.h"
 #include "engine/entity.h"
 #include "framework/controller.h"

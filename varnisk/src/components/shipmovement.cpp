@@ -1,3 +1,8 @@
+#include "moduleinterface/enginemoduleinterface.h"
+#include "framework/gamemode.h"
+#include "components/transform.h"
+#include "components/body.h"
+#include "components/camera.h"
 #include "components/shipmovement.h"
 
 #include <algorithm>
@@ -15,7 +20,6 @@
 #include "components/shipaudio.h"
 #include "engine/engine.h"
 #include "engine/entity.h"
-#include "framework/gamemode.h"
 #include "game/gamelookup.h"
 #include "moduleinterface/engineobjectconstructor.h"
 #include "other/shipfeedback.h"

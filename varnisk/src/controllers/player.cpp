@@ -1,3 +1,8 @@
+#include "moduleinterface/enginemoduleinterface.h"
+#include "framework/gamemode.h"
+#include "components/transform.h"
+#include "components/body.h"
+#include "components/camera.h"
 #include "controllers/player.h"
 
 #include <cstdio>
@@ -10,7 +15,6 @@
 #include "components/ship.h"
 #include "engine/engine.h"
 #include "engine/entity.h"
-#include "framework/gamemode.h"
 #include "game/gamelookup.h"
 #include "moduleinterface/engineobjectconstructor.h"
 #include "other/shipfeedback.h"
