@@ -39,13 +39,6 @@ Mesh* FirstMesh(Node* node) {
     return nullptr;
 }
 
-// Rotation by angle radians about Z.
-KMAT::Matrix4 RotationZ(float angle) {
-    float c = std::cos(angle);
-    float s = std::sin(angle);
-    return KMAT::Matrix4(c, -s, 0, 0, s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
-}
-
 }  // namespace
 
 ParticleEmitter::ParticleEmitter(const std::string& name, const ParticleSpawnSettings& settings,
@@ -173,7 +166,7 @@ void ParticleEmitter::Spawn(const KMAT::Matrix4& placement) {
     KMAT::Vector3 local(std::cos(b) * std::sin(a), std::sin(b) * std::sin(a), std::cos(a));
     local.Normalize();
     float speed = Draw(d.m_speed);
-    KMAT::Matrix4 turn = RotationZ(std::atan2(axis.y, axis.x)) *
+    KMAT::Matrix4 turn = KMAT::Matrix4::RotationZ(std::atan2(axis.y, axis.x)) *
                          KMAT::Matrix4::RotationY(std::atan2(std::sqrt(axis.x * axis.x + axis.y * axis.y), axis.z));
     KMAT::Vector3 velocity = turn.TransformDirection(local * speed);
     if (!locked) {
