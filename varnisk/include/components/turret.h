@@ -48,6 +48,9 @@ public:
 
     // Target, arm, aim, the burst's shot and the muzzle effect for one frame.
     void AimAndFire(float dt);
+    // The ship of the last controller (in controller order) whose agent is
+    // within 1700, not the nearest one; empty when none is.
+    KUTL::KelvoPointer<Ship> FindTarget() const;
 
     float m_armRaise = 0.0f;
     KelvoGFX::iParticleSystem* m_muzzleEffect = nullptr;
@@ -62,8 +65,6 @@ public:
     bool m_destroyed = false;
 
 private:
-    // The target: the ship of the last controller whose agent is within 1700.
-    KUTL::KelvoPointer<Ship> FindTarget() const;
     // One shot from muzzle towards aim along direction.
     void Shoot(const KMAT::Vector3& muzzle, const KMAT::Vector3& aim, const KMAT::Vector3& direction);
     // The model node at the path below "compartment/arm", null when missing.
