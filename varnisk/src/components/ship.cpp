@@ -10,7 +10,11 @@ void Ship::Update(float dt) { (void)dt; }
 
 void Ship::OnCollisionEnter(const KENG::CollisionInfo& info) { (void)info; }
 
-void Ship::Disable(float seconds) { (void)seconds; }
+void Ship::Disable(float seconds) {
+    if (m_isDisabled) return;
+    m_isDisabled = true;
+    m_disableTime = seconds;
+}
 
 void Ship::AddIncomingMissile(const KUTL::KelvoPointer<Missile>& missile) { (void)missile; }
 
