@@ -18,8 +18,9 @@
 // temporary copy of the resources, the program runs two levels below it, four
 // players race at once (the test road's script drives their pads) and every
 // half second of game time a trace line per ship gives its position, speed
-// and ground contact; the game's checkpoint messages come between them. The
-// window shows the hover rays and the checkpoint links as well.
+// and ground contact; the game's checkpoint messages come between them. Two
+// turrets beside the track fire at the ships going by. The window shows the
+// hover rays, the checkpoint links and the flak's rays as well.
 // The sandbox drops dynamic spheres over the level's "Floor" entity (the
 // level SandboxPhysics has one) with their shapes drawn; -c prints each
 // collision callback they receive. A level without a camera is seen
@@ -41,8 +42,10 @@
 #include <system_error>
 
 #include "components/body.h"
+#include "components/model.h"
 #include "components/playercamera.h"
 #include "components/shipmovement.h"
+#include "components/turret.h"
 #include "controllers/player.h"
 #include "engine/entity.h"
 #include "enginetest/headlessengine.h"
@@ -134,6 +137,19 @@ void MakeRacePlayers(KENG::Engine& engine) {
         player->m_number = number;
         player->Initialize();
         game.m_controllers[number] = player.Convert<KENG::Controller>();
+    }
+}
+
+// Two turrets beside the track, which fire at the ships passing them.
+void PlaceRaceTurrets(KENG::Engine& engine) {
+    const KMAT::Vector3 places[] = {KMAT::Vector3(250.0f, 1500.0f, 0.0f), KMAT::Vector3(-250.0f, 3500.0f, 0.0f)};
+    for (int i = 0; i < 2; ++i) {
+        KENG::Entity* turret = engine.CreateEntity("Turret" + std::to_string(i)).Get();
+        if (!turret) continue;
+        turret->GetTransform()->StoreTranslation(places[i]);
+        if (KENG::Model* model = turret->AddComponent<KENG::Model>().Get())
+            model->LoadModel(std::string("Models\\") + racetest::kTurretModel + ".kmb");
+        turret->AddComponent<VRN::Turret>();
     }
 }
 
@@ -347,6 +363,7 @@ int main(int argc, char** argv) {
                 // The race starts at once (no start sequence here); the
                 // player cameras show the debug layer too.
                 if (mode) mode->m_waitingToStart = false;
+                PlaceRaceTurrets(engine);
                 for (const auto& [number, controller] : game->m_controllers)
                     if (KENG::Camera* camera = controller ? controller->GetCamera().Get() : nullptr)
                         camera->SetLayerMask(camera->GetLayerMask() | 1);

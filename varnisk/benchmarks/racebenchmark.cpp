@@ -1,6 +1,8 @@
 // One gameplay frame of the race (1/60 s: the whole engine update with four
 // ships driven by their pads on the race fixture's track), beside one frame of
-// the Physics system alone over the same bodies, in the same run.
+// the Physics system alone over the same bodies, and then the gameplay frame
+// with four turrets beside the track firing and eight missiles in flight, in
+// the same run.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -10,11 +12,22 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "enginetest/headlessengine.h"
 #include "racetest/racefixture.h"
 
+#include "components/body.h"
+#include "components/destructible.h"
+#include "components/emitter.h"
+#include "components/missile.h"
+#include "components/model.h"
+#include "components/transform.h"
+#include "components/turret.h"
 #include "controllers/player.h"
+#include "engine/entity.h"
+#include "other/bodyslots.h"
+#include "rigidbody.h"
 #include "framework/gamemode.h"
 #include "game/varnisk.h"
 #include "systems/physics.h"
@@ -66,11 +79,54 @@ public:
     void GameplayFrame() { m_engine->Step(kFrame); }
     void PhysicsFrame() { m_physics->Update(kFrame); }
 
+    // Four turrets beside the track, once.
+    void ArmTrack() {
+        if (m_armed) return;
+        m_armed = true;
+        KENG::Engine& engine = **m_engine;
+        const float places[4][2] = {{300, 200}, {-300, 600}, {300, 1000}, {-300, 1400}};
+        for (int i = 0; i < 4; ++i) {
+            KENG::Entity* turret = engine.CreateEntity("Turret" + std::to_string(i)).Get();
+            turret->GetTransform()->StoreTranslation(KMAT::Vector3(places[i][0], places[i][1], 0.0f));
+            turret->AddComponent<KENG::Model>()->LoadModel(std::string("Models\\") + racetest::kTurretModel + ".kmb");
+            turret->AddComponent<VRN::Turret>();
+        }
+    }
+    // New missiles behind the ships until eight fly, each fired by a ship's
+    // controller as the launcher fires them.
+    void Refill() {
+        KENG::Engine& engine = **m_engine;
+        KENG::Game& game = *engine.GetGame();
+        std::erase_if(m_missiles, [](const KUTL::KelvoPointer<VRN::Missile>& m) { return !m.Get(); });
+        while (m_missiles.size() < 8) {
+            const int shooter = static_cast<int>(m_fired++ % 4);
+            KENG::Controller* controller = game.GetController(shooter).Get();
+            KENG::Entity* ship = controller ? controller->GetAgentEntity().Get() : nullptr;
+            KPHY::RigidBody* rigid = VRN::MakeSphereBody(m_physics->m_world, 2.0f);
+            if (!ship || !rigid) return;
+            KENG::Entity* missile = engine.CreateEntity(KENG::MakeUniqueEntityName("UniqueName_")).Get();
+            KENG::Body* body = missile->AddComponent<KENG::Body>().Get();
+            body->SetRigidBody(rigid);
+            body->SetPosition(ship->GetTransform()->GetTranslation() + KMAT::Vector3(0.0f, -300.0f, 30.0f));
+            rigid->m_inverseMass = 10000.0f;
+            rigid->m_acceleration = KMAT::Vector3();
+            rigid->m_maxLinearSpeed = 700.0f;
+            missile->AddComponent<KENG::Destructible>();
+            missile->AddComponent<KENG::Emitter>();
+            KUTL::KelvoPointer<VRN::Missile> homing = missile->AddComponent<VRN::Missile>();
+            homing->m_shooter = KUTL::KelvoPointer<KENG::Controller>(controller->m_self);
+            m_missiles.push_back(homing);
+        }
+    }
+
 private:
     std::filesystem::path m_previous = std::filesystem::current_path();
     std::filesystem::path m_root;
     std::unique_ptr<enginetest::HeadlessEngine> m_engine;
     KENG::Physics* m_physics = nullptr;
+    bool m_armed = false;
+    std::vector<KUTL::KelvoPointer<VRN::Missile>> m_missiles;
+    unsigned m_fired = 0;
 };
 
 Race& TheRace() {
@@ -97,6 +153,23 @@ void BM_PhysicsFrameSameBodies(benchmark::State& state) {
     for (auto _ : state) race.PhysicsFrame();
 }
 BENCHMARK(BM_PhysicsFrameSameBodies)->Unit(benchmark::kMicrosecond);
+
+// Registered last: the turrets stay for the rest of the run.
+void BM_GameplayFrameMissilesAndTurrets(benchmark::State& state) {
+    Race& race = TheRace();
+    if (!race.Ready()) {
+        state.SkipWithError("the race fixture could not be set up");
+        return;
+    }
+    race.ArmTrack();
+    for (auto _ : state) {
+        state.PauseTiming();
+        race.Refill();
+        state.ResumeTiming();
+        race.GameplayFrame();
+    }
+}
+BENCHMARK(BM_GameplayFrameMissilesAndTurrets)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

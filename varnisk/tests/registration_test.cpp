@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,15 @@
 #include "components/follow.h"
 #include "components/hud.h"
 #include "components/jumppad.h"
+#include "components/abilities/ability.h"
+#include "components/missile.h"
 #include "components/missilelauncher.h"
 #include "components/ship.h"
 #include "components/shipaudio.h"
 #include "components/shipeffects.h"
 #include "components/shipenergy.h"
 #include "components/shipmovement.h"
+#include "components/turret.h"
 #include "components/veycheckpoint.h"
 #include "controllers/player.h"
 #include "game/grandprix.h"
@@ -34,9 +38,11 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-const Strings kGameTypes = {"Creature", "Dust", "JumpPad", "MissileLauncher", "ShipAudio", "ShipEnergy",
-                            "ShipMovement", "VeyCheckPoint", "EnvironmentEffects", "Follow", "HUD", "Ship",
-                            "ShipEffects", "Player", "Varnisk", "GrandPrix", "TrackManager", "AIManager"};
+const Strings kGameTypes = {"Ability",     "Creature",     "Dust",     "JumpPad",      "MissileLauncher",
+                            "Missile",     "ShipAudio",    "ShipEnergy", "ShipMovement", "VeyCheckPoint",
+                            "EnvironmentEffects", "Follow", "HUD",     "Ship",         "ShipEffects",
+                            "Turret",      "Player",       "Varnisk",  "GrandPrix",    "TrackManager",
+                            "AIAgent",     "AIManager"};
 
 KENG::IEngineObjectConstructor* Find(const std::string& name) {
     for (auto* constructor : KENG::EngineModuleInterface::Instance().GetConstructors())
@@ -85,6 +91,10 @@ TEST(GameRegistration, FactoryMakesEachClassByName) {
     EXPECT_TRUE(MakesA<VRN::Follow>(e, "Follow"));
     EXPECT_TRUE(MakesA<VRN::Creature>(e, "Creature"));
     EXPECT_TRUE(MakesA<VRN::JumpPad>(e, "JumpPad"));
+    EXPECT_TRUE(MakesA<VRN::AIAgent>(e, "AIAgent"));
+    EXPECT_TRUE(MakesA<VRN::Turret>(e, "Turret"));
+    EXPECT_TRUE(MakesA<VRN::Missile>(e, "Missile"));
+    EXPECT_TRUE(MakesA<VRN::Ability>(e, "Ability"));
 }
 
 TEST(GameRegistration, BasesAsRegistered) {
@@ -98,7 +108,10 @@ TEST(GameRegistration, BasesAsRegistered) {
                           Case{"Varnisk", "Game", true}, Case{"GrandPrix", "GameMode", true},
                           Case{"AIManager", "ReferenceObject", true}, Case{"AIManager", "Component", false},
                           Case{"TrackManager", "EngineObject", false}, Case{"Follow", "Component", true},
-                          Case{"HUD", "Component", true}, Case{"Dust", "Agent", false}}) {
+                          Case{"HUD", "Component", true}, Case{"Dust", "Agent", false},
+                          Case{"AIAgent", "Agent", true}, Case{"Turret", "AIAgent", true},
+                          Case{"Turret", "Agent", true}, Case{"Missile", "Component", true},
+                          Case{"Ability", "Component", true}}) {
         auto* constructor = Find(c.type);
         ASSERT_NE(constructor, nullptr) << c.type;
         EXPECT_EQ(constructor->GetMeta()->IsA(c.kind), c.isA) << c.type << " is a " << c.kind;
@@ -140,9 +153,26 @@ TEST(GameRegistration, MembersAsRegistered) {
     EXPECT_FALSE(track->GetMembers()[1].second->m_serializable);
     EXPECT_FALSE(track->GetMembers()[2].second->m_serializable);
 
+    EXPECT_EQ(MemberNames(KUTL::MetaOf<VRN::Missile>()),
+              (Strings{"m_maxForce", "m_maxRotationSpeed", "m_distancePenaltyMax", "m_angleWeight", "m_distanceWeight",
+                       "m_feelerLength", "m_correctionForce", "m_feelerExtent"}));
+    for (const auto& [name, member] : KUTL::MetaOf<VRN::Missile>()->GetMembers())
+        EXPECT_EQ(member->m_typeName, "float") << member->m_name;
+
     for (const char* none : {"Dust", "MissileLauncher", "ShipAudio", "ShipEnergy", "EnvironmentEffects", "HUD",
-                             "Ship", "Player", "Varnisk", "GrandPrix", "AIManager"})
+                             "Ship", "Player", "Varnisk", "GrandPrix", "AIManager", "AIAgent", "Turret", "Ability"})
         EXPECT_TRUE(Find(none)->GetMeta()->GetMembers().empty()) << none;
+}
+
+// The first type a unit registers reports the unit's headers, later ones none.
+TEST(GameRegistration, TheSharedUnitsHeadersComeWithItsFirstType) {
+    Strings headers;
+    for (unsigned n = 0; const char* file = Find("AIAgent")->GetIncludeFile(n); ++n) headers.push_back(file);
+    EXPECT_TRUE(std::any_of(headers.begin(), headers.end(), [](const std::string& file) {
+        const std::string own = "other/aimanager.h";
+        return file.size() >= own.size() && file.compare(file.size() - own.size(), own.size(), own) == 0;
+    })) << "AIAgent reports " << headers.size() << " headers";
+    EXPECT_EQ(Find("AIManager")->GetIncludeFile(0), nullptr);
 }
 
 }  // namespace

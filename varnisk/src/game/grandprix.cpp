@@ -46,38 +46,17 @@
 #include "engine/factory.h"
 #include "engine/game.h"
 #include "moduleinterface/engineobjectconstructor.h"
+#include "other/bodyslots.h"
 
 namespace VRN {
 
 namespace {
 
-// True when the kind's body pool and body-shape pool each have a free slot.
-bool HasFreeSlots(KPHY::PhysicsWorld& world, int kind) {
-    bool body = false;
-    KPHY::RigidBody* bodies = world.GetBodyPool(kind);
-    for (int i = 0; i < KPHY::PhysicsWorld::BodyPoolSize(kind) && !body; ++i)
-        body = bodies[i].m_slotState != KPHY::RigidBody::SLOT_USED;
-    bool shape = false;
-    KPHY::BodyShape* shapes = world.GetShapePool(kind);
-    for (int i = 0; i < KPHY::PhysicsWorld::ShapePoolSize(kind) && !shape; ++i)
-        shape = shapes[i].m_slotState != KPHY::BodyShape::SLOT_USED;
-    return body && shape;
-}
-
 // The ship's rigid body: a sphere of radius 3, simulated, with the race's
 // tuning; null when a pool is full.
 KPHY::RigidBody* MakeShipBody(KPHY::PhysicsWorld& world) {
-    KPHY::RigidBody* body = world.AllocateBody(KPHY::RigidBody::KIND_DYNAMIC);
+    KPHY::RigidBody* body = MakeSphereBody(world, 3.0f);
     if (!body) return nullptr;
-    KPHY::BodyShape* shape = world.AllocateBodyShape(KPHY::RigidBody::KIND_DYNAMIC);
-    if (!shape) {
-        world.DestroyBody(body, false);
-        return nullptr;
-    }
-    shape->m_shape = world.m_shapeLibrary.CreateSphere(3.0f, KMAT::Matrix4::Identity());
-    shape->m_body = body;
-    body->m_bodyShapes.push_back(shape->m_poolIndex);
-    world.m_staticGridDirty = true;
     body->m_inverseMass = 0.1f;
     body->m_acceleration = KMAT::Vector3(0.0f, 0.0f, -200.0f);
     body->m_linearDamping = KMAT::Vector3(0.8f, 0.8f, 0.8f);

@@ -5,9 +5,25 @@
 #include "components/camera.h"
 #include "other/aimanager.h"
 
+#include "components/transform.h"
+#include "game/gamelookup.h"
 #include "moduleinterface/engineobjectconstructor.h"
 
 namespace VRN {
+
+KUTL::MetaType* AIAgent::GetMeta() const { return KUTL::MetaOf<AIAgent>(); }
+
+void AIAgent::Initialize() {
+    KENG::Agent::Initialize();
+    GrandPrix* race = GetGrandPrix(*this).Get();
+    AIManager* manager = race ? race->GetAIManager().Get() : nullptr;
+    if (manager) manager->Register(KUTL::KelvoPointer<KENG::Agent>(m_self));
+}
+
+KMAT::Vector3 AIAgent::GetPosition() const {
+    KENG::Transform* transform = GetTransform().Get();
+    return transform ? transform->GetTranslation() : KMAT::Vector3();
+}
 
 KUTL::MetaType* AIManager::GetMeta() const { return KUTL::MetaOf<AIManager>(); }
 
@@ -22,6 +38,13 @@ bool AIManager::Register(const KUTL::KelvoPointer<KENG::Agent>& agent) {
 }
 
 }  // namespace VRN
+
+// AIAgent registers first: it carries the unit's header list.
+template <>
+void KUTL::RegisterMeta<VRN::AIAgent>(KUTL::MetaType& meta) {
+    meta.AddBase(KUTL::MetaOf<KENG::Agent>());
+}
+KENG_REGISTER_ENGINE_TYPE(VRN::AIAgent, "AIAgent")
 
 template <>
 void KUTL::RegisterMeta<VRN::AIManager>(KUTL::MetaType& meta) {

@@ -126,12 +126,21 @@ KelvoGFX::MeshData* MeshOf(const std::string& name, const Corners& corners) {
     return mesh;
 }
 
-bool WriteModel(const std::filesystem::path& path, const std::string& mesh, const Corners& corners) {
+struct Part {
+    std::string mesh;
+    Corners corners;
+};
+
+bool WriteModel(const std::filesystem::path& path, const std::vector<Part>& parts) {
     KelvoGFX::ModelData model;
-    model.AddMesh(MeshOf(mesh, corners), KMAT::Matrix4::Identity());
+    for (const Part& part : parts) model.AddMesh(MeshOf(part.mesh, part.corners), KMAT::Matrix4::Identity());
     if (KelvoGFX::WriteModelFile(path.string(), model) == 0) return true;
     std::fprintf(stderr, "Error: the model %s was not written.\n", path.string().c_str());
     return false;
+}
+
+bool WriteModel(const std::filesystem::path& path, const std::string& mesh, const Corners& corners) {
+    return WriteModel(path, {Part{mesh, corners}});
 }
 
 bool WriteShape(const std::filesystem::path& path, const KPHY::ShapeFile::Hull& hull) {
@@ -228,6 +237,15 @@ bool WriteRaceFixture(const std::string& rootFolder) {
     const Corners gizmo = Box(KMAT::Vector3(-0.1f, -0.1f, -0.1f), KMAT::Vector3(0.1f, 0.1f, 0.1f));
     for (const char* name : {"m_editor_gizmo_checkPoint", "m_editor_gizmo_finishLine"})
         if (!WriteModel(resources / "Models" / (std::string(name) + ".kmb"), "gizmo", gizmo)) return false;
+    // The turret: its base, the arm (raised along its local +Z) with the gun
+    // and the wreck.
+    if (!WriteModel(resources / "Models" / (std::string(kTurretModel) + ".kmb"),
+                    {Part{"compartment", Box(KMAT::Vector3(-20.0f, -20.0f, 0.0f), KMAT::Vector3(20.0f, 20.0f, 40.0f))},
+                     Part{"compartment/arm/turret",
+                          Box(KMAT::Vector3(-5.0f, -45.0f, 60.0f), KMAT::Vector3(5.0f, 0.0f, 80.0f))},
+                     Part{"compartment/arm/turret_destroyed",
+                          Box(KMAT::Vector3(-6.0f, -30.0f, 40.0f), KMAT::Vector3(6.0f, 0.0f, 55.0f))}}))
+        return false;
     return WriteRaceLevel(root) && WriteMenuLevel(root);
 }
 

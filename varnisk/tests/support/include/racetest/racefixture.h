@@ -8,7 +8,9 @@
 //   Shapes\  the hulls of the static track pieces (a flat slab, a 30 degree
 //            ramp, a 50 degree bank, a wall);
 //   Models\  a model for each piece (its mesh named as its hull), the ships
-//            of players 0 to 4 (mesh "hull") and the two checkpoint gizmos;
+//            of players 0 to 4 (mesh "hull"), the two checkpoint gizmos and
+//            the turret (kTurretModel: "compartment" with "arm" and its
+//            children "turret" and "turret_destroyed");
 //   Levels\RaceTrack\  the race: "GrandPrix", the finish line, the
 //            checkpoints and the pieces;
 //   Levels\VeyMenu\    the level a race's end loads, with the plain
@@ -25,6 +27,7 @@ namespace racetest {
 
 inline constexpr const char* kRaceLevel = "RaceTrack";
 inline constexpr const char* kMenuLevel = "VeyMenu";
+inline constexpr const char* kTurretModel = "m_turret";
 
 // The track runs along +Y over the slab's top at z = 0.
 struct TrackLayout {

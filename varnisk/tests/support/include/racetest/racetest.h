@@ -67,7 +67,8 @@ protected:
         std::filesystem::create_directories(resources);
         for (const auto& entry : std::filesystem::directory_iterator(source)) {
             const std::string name = entry.path().filename().string();
-            if (entry.is_directory() ? (name == "Shaders" || name == "Textures") : entry.path().extension() == ".png")
+            if (entry.is_directory() ? (name == "Shaders" || name == "Textures" || name == "ParticleEffects")
+                                    : entry.path().extension() == ".png")
                 std::filesystem::copy(entry.path(), resources / name, std::filesystem::copy_options::recursive);
         }
         {
