@@ -38,6 +38,12 @@ struct Frame {
     Vector3 m_axes[3];
 };
 
+// A sphere's radius in the world: its local transform's first diagonal
+// element scales it, as in the broad phase and the support mapping.
+float WorldRadius(const BodyShape& sphere) {
+    return static_cast<const ShapeSphere*>(sphere.m_shape)->m_radius * std::fabs(sphere.m_shape->m_localTransform(0, 0));
+}
+
 float Projection(const Frame& box, const Vector3& half, const Vector3& n) {
     return half.x * std::fabs(n.Dot(box.m_axes[0])) + half.y * std::fabs(n.Dot(box.m_axes[1])) +
            half.z * std::fabs(n.Dot(box.m_axes[2]));
@@ -112,8 +118,7 @@ void NarrowPhase::SphereSphere(BodyShape& a, BodyShape& b) {
     const Vector3 cA = a.GetWorldCenter(), cB = b.GetWorldCenter();
     const Vector3 d = cA - cB;
     const float l = d.Length();
-    const float r = static_cast<const ShapeSphere*>(a.m_shape)->m_radius +
-                    static_cast<const ShapeSphere*>(b.m_shape)->m_radius;
+    const float r = WorldRadius(a) + WorldRadius(b);
     if (l >= r) return;
     const Vector3 normal = d.LengthSquared() == 0.0f ? Vector3(1.0f, 0.0f, 0.0f) : d / l;
     AddContact(a.m_body, b.m_body, cA + d * 0.5f, normal, r - l);
@@ -125,7 +130,7 @@ void NarrowPhase::SphereBox(BodyShape& s, BodyShape& x) {
     const Vector3 rel = c - box.m_position;
     const Vector3 p(box.m_axes[0].Dot(rel), box.m_axes[1].Dot(rel), box.m_axes[2].Dot(rel));
     const Vector3& h = static_cast<const ShapeBox*>(x.m_shape)->m_halfExtents;
-    const float r = static_cast<const ShapeSphere*>(s.m_shape)->m_radius;
+    const float r = WorldRadius(s);
     if (std::fabs(p.x) - r > h.x || std::fabs(p.y) - r > h.y || std::fabs(p.z) - r > h.z) return;
 
     Vector3 q = p;

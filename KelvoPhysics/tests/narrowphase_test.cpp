@@ -42,6 +42,7 @@ struct Solid {
     Vector3 m_size;      // half extents, or the radius in x
     Vector3 m_position;
     KMAT::Quaternion m_orientation = KMAT::Quaternion::Identity();
+    float m_scale = 1.0f;  // a sphere's local transform: a uniform scale
 };
 
 struct PairCase {
@@ -56,8 +57,11 @@ struct PairCase {
 };
 
 RigidBody* MakeSolid(KPHY::PhysicsWorld& world, const Solid& s) {
-    if (s.m_type == ShapeBase::SPHERE)
-        return physicstest::SphereBody(world, RigidBody::KIND_DYNAMIC, s.m_size.x, s.m_position);
+    if (s.m_type == ShapeBase::SPHERE) {
+        RigidBody* body = physicstest::SphereBody(world, RigidBody::KIND_DYNAMIC, s.m_size.x, s.m_position);
+        if (body) ShapeOf(world, *body).m_shape->m_localTransform = KMAT::Matrix4::Scale(s.m_scale, s.m_scale, s.m_scale);
+        return body;
+    }
     return physicstest::BoxBody(world, RigidBody::KIND_DYNAMIC, s.m_size, s.m_position, s.m_orientation);
 }
 
@@ -73,6 +77,12 @@ TEST_F(NarrowPhaseTest, PrimitivePairTests) {
         {"spheres 6 apart", {SPHERE, {3, 0, 0}, {0, 0, 0}}, {SPHERE, {3, 0, 0}, {6, 0, 0}}, false},
         {"spheres at one centre", {SPHERE, {3, 0, 0}, {1, 2, 3}}, {SPHERE, {2, 0, 0}, {1, 2, 3}}, true, true,
          {1, 0, 0}, 5.0f, {1, 2, 3}},
+        // A scaled sphere (a Body's sphere takes its Transform's scale) reaches
+        // as far as its scaled radius.
+        {"a sphere scaled by 2 reaches twice its radius", {SPHERE, {1, 0, 0}, {0, 0, 0}, {}, 2.0f},
+         {SPHERE, {1, 0, 0}, {2.5f, 0, 0}}, true, true, {-1, 0, 0}, 0.5f, {-1.25f, 0, 0}},
+        {"a scaled sphere on a box face", {SPHERE, {1, 0, 0}, {0, 2.5f, 0}, {}, 2.0f}, {BOX, {1, 1, 1}, {0, 0, 0}},
+         true, true, {0, 1, 0}, 0.5f, {0, 1, 0}},
         // Sphere-box.
         {"sphere on a box face", {SPHERE, {1, 0, 0}, {0, 1.5f, 0}}, {BOX, {1, 1, 1}, {0, 0, 0}}, true, true,
          {0, 1, 0}, 0.5f, {0, 1, 0}},
