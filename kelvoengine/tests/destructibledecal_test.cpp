@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -32,23 +31,6 @@ void ExpectMatrix(const KMAT::Matrix4& m, const KMAT::Matrix4& expected) {
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(m.data[i], expected.data[i], 1e-5f) << i;
 }
 
-// The events the death effects play, over the fixture project's tones.
-const char kShipSounds[] = R"(<?xml version="1.0" ?>
-<EventProject version="1">
-  <Category name="master">
-    <Category name="music"/>
-    <Category name="effects"/>
-  </Category>
-  <Bank name="short" file="short.fsb"/>
-  <Bank name="blip" file="blip.fsb"/>
-  <Group name="sfx_ship">
-    <Event name="sfx_ship_explosion" category="effects" kind="3d" minDistance="1" maxDistance="1000"><Layer bank="short"/></Event>
-    <Event name="sfx_ship_missile_explosion_close" category="effects" kind="3d" minDistance="1" maxDistance="1000"><Layer bank="blip"/></Event>
-    <Event name="sfx_ship_missile_explosion_far" category="effects" kind="3d" minDistance="1" maxDistance="1000"><Layer bank="short"/></Event>
-  </Group>
-</EventProject>
-)";
-
 struct Deaths {
     int count = 0;
     KENG::Destructible* who = nullptr;
@@ -62,11 +44,10 @@ struct Deaths {
 
 class DestructibleDecalTest : public enginetest::ResourceTreeFixture {
 protected:
-    DestructibleDecalTest() { std::ofstream(m_sound.Folder() / "SUNDREL_AUDIO.fev") << kShipSounds; }
+    DestructibleDecalTest() { enginetest::WriteShipSounds(m_sound); }
     void SetUp() override {
         ResourceTreeFixture::SetUp();
-        WriteResource("ParticleEffects/Explosion_Vavazezi.pfx", enginetest::ParticleEffectText({"flash"}));
-        WriteResource("ParticleEffects/Vavazezi_EMP.pfx", enginetest::ParticleEffectText({"ring", "sparks"}));
+        WriteDeathEffects();
     }
 
     KelvoPointer<KENG::Destructible> AddDestructible(const KelvoPointer<KENG::Entity>& entity,

@@ -56,6 +56,13 @@ protected:
         ASSERT_TRUE(graphicstest::WriteModel(path.string(), entries));
     }
 
+    // The two effect files of the destructibles' deaths: one emitter for the
+    // explosion, two for the emp.
+    void WriteDeathEffects() {
+        WriteResource("ParticleEffects/Explosion_Vavazezi.pfx", ParticleEffectText({"flash"}));
+        WriteResource("ParticleEffects/Vavazezi_EMP.pfx", ParticleEffectText({"ring", "sparks"}));
+    }
+
     std::unique_ptr<testsupport::TempDir> m_tree;
     std::filesystem::path m_cwd;
 };
