@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "quaternion.h"
+#include "graphicstest/resourcetree.h"
 #include "scene/inode.h"
 #include "scene/lights.h"
 #include "scene/particlesystem.h"
@@ -102,6 +103,21 @@ TEST_F(ParticleLightTest, ShutdownDestroysTheEffect) {
     Engine().RemoveEntity("fx");
     Step();
     EXPECT_TRUE(Systems().empty());
+}
+
+TEST_F(ParticleLightTest, TheCommittedDeathEffectsAreBurstsOfGlowingParticles) {
+    for (const char* file : {"ParticleEffects/Explosion_Vavazezi.pfx", "ParticleEffects/Vavazezi_EMP.pfx"}) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(graphicstest::CopySourceResource(Root() / "Resources", file));
+        auto effect = AddEffect(MakeEntity(file), file);
+        ASSERT_NE(effect->m_system, nullptr);
+        ASSERT_GE(effect->m_system->GetEmitterCount(), 1);
+        for (int i = 0; i < effect->m_system->GetEmitterCount(); ++i) {
+            const KelvoGFX::iParticleEmitter& emitter = *effect->m_system->GetEmitter(i);
+            EXPECT_TRUE(emitter.m_settings.m_burstMode);
+            EXPECT_TRUE(emitter.m_description.m_additiveBlending);
+        }
+    }
 }
 
 TEST_F(ParticleLightTest, TheLightIsMadeFromTheMembersAndFollowsThemEveryLatePass) {
