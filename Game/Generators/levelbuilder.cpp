@@ -15,14 +15,20 @@
 #include <vector>
 
 #include "components/body.h"
+#include "components/decal.h"
 #include "components/emitter.h"
 #include "components/environmentvolume.h"
+#include "components/killbox.h"
 #include "components/listener.h"
 #include "components/model.h"
 #include "components/playercamera.h"
+#include "components/pointlight.h"
+#include "components/pushbox.h"
 #include "components/rail.h"
 #include "components/splinecamera.h"
 #include "components/transform.h"
+#include "components/translation.h"
+#include "components/trigger.h"
 #include "enginetest/headlessengine.h"
 #include "enginetest/levelwriter.h"
 
@@ -76,6 +82,60 @@ void AddScene(KENG::Entity& entity) {
 constexpr char kFloor[] = "m_sandbox_floor";
 constexpr char kCrate[] = "m_sandbox_crate";
 constexpr char kPane[] = "m_sandbox_pane";
+// The generated floor, its top face at height 0, with the static body of its
+// hull.
+void AddFloor(KENG::Entity& entity) {
+    entity.AddComponent<KENG::Model>()->m_modelName = "Models\\Sandbox\\m_sandbox_floor.kmb";
+    entity.AddComponent<KENG::Body>()->m_shapeName = "m_sandbox_floor";
+}
+
+// A static box body: its contacts are reported, never resolved.
+void AddBoxBody(KENG::Entity& entity) { entity.AddComponent<KENG::Body>()->m_shapeName = "box"; }
+
+// A lamp off at start, which the door switch lights for good.
+void AddDoorLamp(KENG::Entity& entity) {
+    KUTL::KelvoPointer<KENG::PointLight> light = entity.AddComponent<KENG::PointLight>();
+    light->enabledOnStart = false;
+    light->enabled = false;
+    light->diffusePower = 2.0f;
+    light->radius = 40.0f;
+}
+
+// The box the dropped spheres fall through: it lights the lamp and opens the
+// door.
+void AddDoorSwitch(KENG::Entity& entity) {
+    KUTL::KelvoPointer<KENG::Trigger> trigger = entity.AddComponent<KENG::Trigger>();
+    trigger->triggerable0 = "DoorLamp";
+    trigger->triggerable1 = "Door";
+    AddBoxBody(entity);
+}
+
+// The door's two pieces rise 5 units (along the model's authored up axis,
+// its y) over 1.5 s. The model is named, not loaded: this engine has no
+// device.
+void AddDoor(KENG::Entity& entity) {
+    entity.AddComponent<KENG::Model>()->m_modelName = "Models\\Sandbox\\m_sandbox_door.kmb";
+    KUTL::KelvoPointer<KENG::Translation> slide = entity.AddComponent<KENG::Translation>();
+    slide->translation = KMAT::Vector3(0.0f, 5.0f, 0.0f);
+    slide->time = 1.5f;
+}
+
+void AddKillBox(KENG::Entity& entity) {
+    entity.AddComponent<KENG::KillBox>();
+    AddBoxBody(entity);
+}
+
+void AddPushBox(KENG::Entity& entity) {
+    entity.AddComponent<KENG::PushBox>();
+    AddBoxBody(entity);
+}
+
+// A mark on the floor: the decal projects down into the unit box below its
+// entity, here 4 x 4 wide.
+void AddScorch(KENG::Entity& entity) {
+    entity.GetTransform()->SetScale(KMAT::Vector3(4.0f, 4.0f, 1.0f));
+    entity.AddComponent<KENG::Decal>()->m_diffuseName = "Textures\\Sandbox\\t_sandbox_crate.png";
+}
 
 struct LevelRow {
     const char* name;
@@ -87,6 +147,12 @@ struct LevelRow {
 // ahead of the view and the view's listener, two players' cameras (the
 // second inside a fog volume) and a spline camera's ride over two rail
 // chains. The ride's camera stands at the start of its chain.
+//
+// The level of the gameplay pieces, kept apart so that the views of the
+// first stay as they are: on a floor, over the origin where the sandbox
+// drops its first sphere, a switch box that lights a lamp and opens a door
+// stands above a kill box; a push box and a decal lie on the ground. It has
+// no camera of its own.
 const LevelRow kLevels[] = {
     {"SandboxDemo",
      {"GameMode"},
@@ -118,6 +184,18 @@ const LevelRow kLevels[] = {
          {"Crate2", KMAT::Vector3(5.0f, 8.0f, 0.0f), nullptr, false, AddScene<kCrate>},
          {"Crate3", KMAT::Vector3(1.0f, -3.0f, 0.0f), nullptr, false, AddScene<kCrate>},
          {"Pane", KMAT::Vector3(0.0f, 12.0f, 0.0f), nullptr, false, AddScene<kPane>},
+     }},
+    {"SandboxGameplay",
+     {"GameMode"},
+     {
+         {"View", KMAT::Vector3(0.0f, -30.0f, 14.0f), nullptr, true},
+         {"Floor", KMAT::Vector3(0.0f, 0.0f, 0.0f), nullptr, false, AddFloor},
+         {"DoorLamp", KMAT::Vector3(10.0f, 11.0f, 6.0f), nullptr, false, AddDoorLamp},
+         {"DoorSwitch", KMAT::Vector3(0.0f, 0.0f, 4.0f), nullptr, false, AddDoorSwitch},
+         {"Door", KMAT::Vector3(10.0f, 14.0f, 0.0f), nullptr, false, AddDoor},
+         {"KillPit", KMAT::Vector3(0.0f, 0.0f, 1.0f), nullptr, false, AddKillBox},
+         {"Pusher", KMAT::Vector3(-5.0f, -5.0f, 1.0f), nullptr, false, AddPushBox},
+         {"Scorch", KMAT::Vector3(-3.0f, -8.0f, 0.5f), nullptr, false, AddScorch},
      }},
 };
 

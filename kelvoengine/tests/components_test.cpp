@@ -35,6 +35,7 @@ TEST_F(ComponentsTest, ResourceFilesAreLookedUpTwoFoldersUp) {
     testsupport::ScopedWorkingDir cwd(root / "Build/Run");
 
     EXPECT_TRUE(KENG::Decal::TextureFileExists("Textures\\t_mark.png"));
+    EXPECT_TRUE(KENG::Decal::TextureFileExists("TEXTURES\\T_Mark.PNG"));  // found as on Windows
     EXPECT_FALSE(KENG::Decal::TextureFileExists("Textures\\missing.png"));
 
     auto model = m_engine->CreateEntity("m")->AddComponent<KENG::Model>();

@@ -79,8 +79,10 @@ TEST(LevelRunTest, SampleLevelRunsAndSavesUnchanged) {
     EXPECT_NE(printed.find("Loaded level 'Sandbox': game mode GameMode, 6 entities."), std::string::npos) << printed;
     EXPECT_NE(printed.find("Ran 30 frames"), std::string::npos);
     // The sample is in the form the program writes: it comes back byte for byte.
-    EXPECT_EQ(testsupport::TempDir::Read(out / "Sandbox/Sandbox.xml"),
-              testsupport::TempDir::Read(kSampleLevels / "Sandbox" / "Sandbox.xml"));
+    const std::string saved = testsupport::TempDir::Read(out / "Sandbox/Sandbox.xml");
+    EXPECT_EQ(saved, testsupport::TempDir::Read(kSampleLevels / "Sandbox" / "Sandbox.xml"));
+    // The lamp's point light is written with its members.
+    EXPECT_NE(saved.find("<bool name=\"timedDisableOnTriggerExit\">false</bool>"), std::string::npos);
 }
 
 TEST(LevelRunTest, MissingLevelOrFolderFails) {

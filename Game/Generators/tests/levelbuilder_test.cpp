@@ -89,12 +89,43 @@ TEST(LevelBuilder, SandboxPhysicsLoadsCleanlyAndSavesUnchanged) {
         EXPECT_NE(saved.find(part), std::string::npos) << part;
 }
 
+// The gameplay pieces' level: loaded cleanly with every piece, and saved
+// unchanged.
+TEST(LevelBuilder, SandboxGameplayLoadsCleanlyAndSavesUnchanged) {
+    ASSERT_TRUE(std::filesystem::exists(kLevels / "SandboxGameplay" / "SandboxGameplay.xml")) << "built by content";
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    testsupport::TempDir out;
+    levelrun::Options options;
+    options.levelDirectory = kLevels.string();
+    options.level = "SandboxGameplay";
+    options.frames = 10;
+    options.saveAs = "SandboxGameplay";
+    options.outputDirectory = out.Str();
+    testsupport::CaptureFd printed(1);
+    testsupport::CaptureFd errors(2);
+    EXPECT_EQ(levelrun::Run(options), 0);
+    const std::string text = printed.Text();
+    EXPECT_NE(text.find("Loaded level 'SandboxGameplay': game mode GameMode, 8 entities."), std::string::npos)
+        << text;
+    const std::string shutdown = WithoutSoundNotices(errors.Text());
+    EXPECT_EQ(shutdown.find("Error"), std::string::npos) << shutdown;
+    EXPECT_EQ(shutdown.find("Warning"), std::string::npos) << shutdown;
+    const std::string saved = testsupport::TempDir::Read(out / "SandboxGameplay/SandboxGameplay.xml");
+    EXPECT_EQ(saved, testsupport::TempDir::Read(kLevels / "SandboxGameplay" / "SandboxGameplay.xml"));
+    for (const char* part :
+         {"<string name=\"triggerable0\">DoorLamp</string>", "<string name=\"triggerable1\">Door</string>",
+          "<bool name=\"enabledOnStart\">false</bool>", "<Translation name=\"Translation\">",
+          "<string name=\"m_modelName\">Models\\Sandbox\\m_sandbox_door.kmb</string>", "<KillBox name=\"KillBox\">",
+          "<PushBox name=\"PushBox\">", "<Decal name=\"Decal\">"})
+        EXPECT_NE(saved.find(part), std::string::npos) << part;
+}
+
 TEST(LevelBuilder, WritesTheSameBytesOnEveryRun) {
     testsupport::TempDir out;
     const std::string command = "cd '" KELVO_GENERATORS_DIR "' && ALSOFT_DRIVERS=null '" KELVO_LEVELBUILDER "' -o '" +
                                 out.Str() + "' > /dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    for (const std::string level : {"SandboxDemo", "SandboxPhysics"})
+    for (const std::string level : {"SandboxDemo", "SandboxPhysics", "SandboxGameplay"})
         EXPECT_EQ(testsupport::TempDir::Read(out / level / (level + ".xml")),
                   testsupport::TempDir::Read(kLevels / level / (level + ".xml")))
             << level;

@@ -1,5 +1,7 @@
 #pragma once
-// Destroys the dynamic bodies that enter it.
+// Destroys the dynamic bodies that enter it: a kind-2 body whose entity has a
+// Destructible gets health 0 (it dies at its next update); any other body is
+// left alone.
 
 #include "engine/component.h"
 
@@ -8,7 +10,13 @@ namespace KENG {
 class KillBox : public Component {
 public:
     KUTL::MetaType* GetMeta() const override;
+    // Gizmo to the debug layer.
+    void Initialize() override;
+    void OnCollisionEnter(const CollisionInfo& info) override;
 };
+
+// True when the contact's other body has a dynamic (kind 2) rigid body.
+bool IsDynamicOther(const CollisionInfo& info);
 
 }  // namespace KENG
 

@@ -23,6 +23,9 @@ namespace KENG {
 
 class Model : public Component {
 public:
+    // The layer of gizmos and debug drawing.
+    static constexpr int DEBUG_LAYER = 1;
+
     KUTL::MetaType* GetMeta() const override;
     // Clears the wire flags, lets go of any node, then loads m_modelName.
     void Initialize() override;
@@ -39,6 +42,9 @@ public:
     // reported.
     void LoadModel(const std::string& path);
     std::string GetModelName() const { return m_modelName; }
+    // Puts the node's whole tree on the debug layer only (an editor gizmo);
+    // nothing without a node.
+    void MoveToDebugLayer();
     // The sphere around the mesh spheres of the node tree (the farthest pair,
     // the first pair kept on ties): its centre, its radius in radius. The
     // entity's translation with radius 0 without a node or a mesh.

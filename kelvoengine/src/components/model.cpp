@@ -24,7 +24,6 @@ namespace KENG {
 namespace {
 
 constexpr int MODEL_LAYER_MASK = 258;  // world layer 2 and reflection layer 256
-constexpr int DEBUG_LAYER = 1;
 
 // How many components hold each live node.
 std::map<const KelvoGFX::iNode*, int>& Holders() {
@@ -121,6 +120,10 @@ void Model::LoadModel(const std::string& path) {
     if (!m_node) return;
     Hold(m_node);
     m_node->SetLayerMask(MODEL_LAYER_MASK, true);
+}
+
+void Model::MoveToDebugLayer() {
+    if (m_node) m_node->SetLayerMask(DEBUG_LAYER, true);
 }
 
 void Model::PostUpdate(float dt) {

@@ -1,10 +1,17 @@
 #include "components/trigger.h"
 
+#include <vector>
+
+#include "components/model.h"
 #include "engine/engine.h"
 
 namespace KENG {
 
 KUTL::MetaType* Trigger::GetMeta() const { return KUTL::MetaOf<Trigger>(); }
+
+void Trigger::Initialize() {
+    if (KUTL::KelvoPointer<Model> model = GetModel(); model.Get()) model->MoveToDebugLayer();
+}
 
 void Trigger::OnCollisionEnter(const CollisionInfo& info) { Relay(&Component::OnTriggerEnter, info); }
 void Trigger::OnCollisionExit(const CollisionInfo& info) { Relay(&Component::OnTriggerExit, info); }
@@ -18,7 +25,8 @@ void Trigger::Relay(void (Component::*event)(const CollisionInfo&), const Collis
         KUTL::KelvoPointer<Entity> target = engine->FindEntity(*name);
         if (!target.Get()) continue;
         // A snapshot: a handler may add components.
-        const std::vector<KUTL::KelvoPointer<Component>> components = target->m_componentVector;
+        std::vector<KUTL::KelvoPointer<Component>> components;
+        for (const auto& [typeId, component] : target->m_componentMap) components.push_back(component);
         for (const KUTL::KelvoPointer<Component>& component : components)
             if (Component* c = component.Get()) (c->*event)(info);
     }
@@ -33,5 +41,9 @@ void KUTL::RegisterMeta<KENG::Trigger>(KUTL::MetaType& meta) {
     KUTL_META_MEMBER(meta, KENG::Trigger, triggerable1);
     KUTL_META_MEMBER(meta, KENG::Trigger, triggerable2);
     KUTL_META_MEMBER(meta, KENG::Trigger, triggerable3);
+    KUTL_META_MEMBER(meta, KENG::Trigger, delay0);
+    KUTL_META_MEMBER(meta, KENG::Trigger, delay1);
+    KUTL_META_MEMBER(meta, KENG::Trigger, delay2);
+    KUTL_META_MEMBER(meta, KENG::Trigger, delay3);
 }
 KENG_REGISTER_ENGINE_TYPE(KENG::Trigger, "Trigger")

@@ -86,6 +86,16 @@ const std::vector<Scene>& SandboxScenes() {
             MakeScene("m_sandbox_pane", SceneFormat::Obj, {glass, Textured("foot", "t_sandbox_crate.psd")},
                       {Box("Pane", {0, 0, 1.5f}, {3, 0.1f, 2}, "glass"),
                        Box("Foot", {0, 0, 0.25f}, {3.2f, 0.4f, 0.5f}, "foot")}),
+            // A door of two pieces for the Translation component, which
+            // places every top-level node alike: each piece is a hinge block
+            // at the origin carrying its leaf, so the leaves keep apart.
+            MakeScene("m_sandbox_door", SceneFormat::Gltf,
+                      {Textured("leaf", "t_sandbox_crate.psd", {0.5f, 0.7f, 1.0f}),
+                       Textured("hinge", "t_sandbox_crate.psd", {0.4f, 0.4f, 0.4f})},
+                      {Box("DoorLeft", {0, 0, 0}, {0.2f, 0.2f, 0.2f}, "hinge"),
+                       Box("DoorLeft/Leaf", {-1.5f, 0, 2}, {3, 0.3f, 4}, "leaf"),
+                       Box("DoorRight", {0, 0, 0}, {0.2f, 0.2f, 0.2f}, "hinge"),
+                       Box("DoorRight/Leaf", {1.5f, 0, 2}, {3, 0.3f, 4}, "leaf")}),
         };
     }();
     return scenes;

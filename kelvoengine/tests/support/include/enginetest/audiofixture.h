@@ -6,6 +6,7 @@
 // system at its shutdown.
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "fmodtest/fixtures.h"
@@ -38,5 +39,26 @@ private:
     testsupport::TempDir m_folder;
     fmodtest::ScopedOutput m_output;
 };
+
+// Replaces the fixture's project with one of the ship's death-effect events
+// ("sfx_ship/sfx_ship_explosion" and the missile's close and far
+// explosions) over the fixture's tones. Call it before the engine is made.
+inline void WriteShipSounds(const AudioFixture& fixture) {
+    std::ofstream(fixture.Folder() / "SUNDREL_AUDIO.fev") << R"(<?xml version="1.0" ?>
+<EventProject version="1">
+  <Category name="master">
+    <Category name="music"/>
+    <Category name="effects"/>
+  </Category>
+  <Bank name="short" file="short.fsb"/>
+  <Bank name="blip" file="blip.fsb"/>
+  <Group name="sfx_ship">
+    <Event name="sfx_ship_explosion" category="effects" kind="3d" minDistance="1" maxDistance="1000"><Layer bank="short"/></Event>
+    <Event name="sfx_ship_missile_explosion_close" category="effects" kind="3d" minDistance="1" maxDistance="1000"><Layer bank="blip"/></Event>
+    <Event name="sfx_ship_missile_explosion_far" category="effects" kind="3d" minDistance="1" maxDistance="1000"><Layer bank="short"/></Event>
+  </Group>
+</EventProject>
+)";
+}
 
 }  // namespace enginetest
