@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "delegate.h"
 #include "racetest/racetest.h"
 #include "scene/inode.h"
 #include "testsupport/capture.h"
@@ -163,13 +164,16 @@ TEST_F(TrackObjectTest, RingHoldsAfterItsSwitchGoesOffThenReturns) {
     // Its clock ran to 1 s; the pose uses the last 0.2 s of it.
     for (int off = 1; off <= 16; ++off) {
         const float z = transform.GetTranslation().z;
-        if (off <= 12)
+        if (off <= 12) {
             EXPECT_FLOAT_EQ(z, 40.0f) << off;
-        else if (off < 16)
+        } else if (off < 16) {
             EXPECT_TRUE(z > 0.0f && z < 40.0f) << off << ": " << z;
-        else
+        } else {
             EXPECT_FLOAT_EQ(z, 0.0f);
-        if (off == 16) EXPECT_TRUE(transform.GetRotation() == ring->m_startOrientation);
+        }
+        if (off == 16) {
+            EXPECT_TRUE(transform.GetRotation() == ring->m_startOrientation);
+        }
         s->Update(dt);
         ring->Update(dt);
     }
@@ -207,7 +211,9 @@ TEST_F(TrackObjectTest, PulveriserWithoutAChildOrAModelDoesNothing) {
     KelvoPointer<KENG::Model> model =
         Add<KENG::Model>(bare, "Model", [](KENG::Model& m) { m.m_modelName = "Models\\bare.kmb"; });
     EXPECT_NE(Add<VRN::Pulveriser>(bare, "Pulveriser").Get(), nullptr);
-    if (model->m_node) EXPECT_EQ(model->m_node->GetTextureAnimation(), nullptr);
+    if (model->m_node) {
+        EXPECT_EQ(model->m_node->GetTextureAnimation(), nullptr);
+    }
     EXPECT_NE(Add<VRN::Pulveriser>(MakeEntity("NoModel"), "Pulveriser").Get(), nullptr);
 }
 

@@ -40,3 +40,5 @@ public:
 }  // namespace VRN
 
 KUTL_DECLARE_META(VRN::BoostRing)
+
+KENG_RUNTIME_INCLUDE_FILE()

@@ -31,3 +31,5 @@ public:
 }  // namespace VRN
 
 KUTL_DECLARE_META(VRN::FinaleTrigger)
+
+KENG_RUNTIME_INCLUDE_FILE()

@@ -20,3 +20,5 @@ public:
 }  // namespace VRN
 
 KUTL_DECLARE_META(VRN::Pulveriser)
+
+KENG_RUNTIME_INCLUDE_FILE()

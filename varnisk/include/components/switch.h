@@ -33,3 +33,5 @@ public:
 }  // namespace VRN
 
 KUTL_DECLARE_META(VRN::Switch)
+
+KENG_RUNTIME_INCLUDE_FILE()

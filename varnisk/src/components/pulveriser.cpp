@@ -1,4 +1,3 @@
-KENG_RUNTIME_INCLUDE_FILE()
 #include "moduleinterface/enginemoduleinterface.h"
 #include "framework/gamemode.h"
 #include "components/transform.h"
