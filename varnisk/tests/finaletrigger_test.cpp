@@ -99,9 +99,17 @@ TEST_F(FinaleTriggerTest, TheDragonStartsOnlyInAnUpdateCrossingFourSeconds) {
         float dt;
         int startsInUpdate;  // 0: never
     };
+    {
+        // Without the dragon the crossing does nothing.
+        KelvoPointer<VRN::FinaleTrigger> trigger = AddTrigger();
+        trigger->OnCollisionEnter(ContactOf("Ship0"));
+        trigger->Update(5.0f);
+        EXPECT_FLOAT_EQ(trigger->m_finaleTime, 5.0f);
+    }
+    KelvoPointer<VRN::Creature> dragon = AddDragon();
     for (const Case c : {Case{1.5f, 3}, Case{1.0f, 0}, Case{0.5f, 0}, Case{3.0f, 2}}) {
         SCOPED_TRACE(c.dt);
-        KelvoPointer<VRN::Creature> dragon = AddDragon();
+        dragon->m_active = false;
         KelvoPointer<VRN::FinaleTrigger> trigger = AddTrigger();
         trigger->OnCollisionEnter(ContactOf("Ship0"));
         int started = 0;
@@ -110,15 +118,7 @@ TEST_F(FinaleTriggerTest, TheDragonStartsOnlyInAnUpdateCrossingFourSeconds) {
             if (dragon->m_active && started == 0) started = update;
         }
         EXPECT_EQ(started, c.startsInUpdate);
-        // Not queued: the next case's dragon takes the name.
-        Engine().RemoveEntity("FinalDragon0");
-        Engine().FlushRemovals();
     }
-    // Without the dragon the crossing does nothing.
-    KelvoPointer<VRN::FinaleTrigger> trigger = AddTrigger();
-    trigger->OnCollisionEnter(ContactOf("Ship0"));
-    trigger->Update(5.0f);
-    EXPECT_FLOAT_EQ(trigger->m_finaleTime, 5.0f);
 }
 
 TEST_F(FinaleTriggerTest, TheFinisherScoresInEveryUpdateAfterThirteenSecondsAndTheRaceEnds) {
