@@ -12,21 +12,25 @@
 #include "testsupport/tempdir.h"
 #include "moduleinterface/engineobjectconstructor.h"
 
+#include "components/boostring.h"
 #include "components/creature.h"
 #include "components/dust.h"
 #include "components/environmenteffects.h"
+#include "components/finaletrigger.h"
 #include "components/follow.h"
 #include "components/hud.h"
 #include "components/jumppad.h"
 #include "components/abilities/ability.h"
 #include "components/missile.h"
 #include "components/missilelauncher.h"
+#include "components/pulveriser.h"
 #include "components/ship.h"
 #include "components/shipaudio.h"
 #include "components/shipeffects.h"
 #include "components/shipenergy.h"
 #include "components/shipmovement.h"
 #include "components/turret.h"
+#include "components/switch.h"
 #include "components/veycheckpoint.h"
 #include "controllers/player.h"
 #include "game/grandprix.h"
@@ -38,11 +42,12 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-const Strings kGameTypes = {"Ability",     "Creature",     "Dust",     "JumpPad",      "MissileLauncher",
-                            "Missile",     "ShipAudio",    "ShipEnergy", "ShipMovement", "VeyCheckPoint",
-                            "EnvironmentEffects", "Follow", "HUD",     "Ship",         "ShipEffects",
-                            "Turret",      "Player",       "Varnisk",  "GrandPrix",    "TrackManager",
-                            "AIAgent",     "AIManager"};
+const Strings kGameTypes = {"Ability",     "Creature",     "Dust",       "FinaleTrigger", "JumpPad",
+                            "MissileLauncher", "Pulveriser", "Missile", "ShipAudio",   "ShipEnergy",
+                            "ShipMovement", "VeyCheckPoint", "EnvironmentEffects", "Follow", "HUD",
+                            "Ship",        "BoostRing",    "ShipEffects", "Switch",     "Turret",
+                            "Player",      "Varnisk",      "GrandPrix",  "TrackManager", "AIAgent",
+                            "AIManager"};
 
 KENG::IEngineObjectConstructor* Find(const std::string& name) {
     for (auto* constructor : KENG::EngineModuleInterface::Instance().GetConstructors())
@@ -95,6 +100,10 @@ TEST(GameRegistration, FactoryMakesEachClassByName) {
     EXPECT_TRUE(MakesA<VRN::Turret>(e, "Turret"));
     EXPECT_TRUE(MakesA<VRN::Missile>(e, "Missile"));
     EXPECT_TRUE(MakesA<VRN::Ability>(e, "Ability"));
+    EXPECT_TRUE(MakesA<VRN::Pulveriser>(e, "Pulveriser"));
+    EXPECT_TRUE(MakesA<VRN::BoostRing>(e, "BoostRing"));
+    EXPECT_TRUE(MakesA<VRN::Switch>(e, "Switch"));
+    EXPECT_TRUE(MakesA<VRN::FinaleTrigger>(e, "FinaleTrigger"));
 }
 
 TEST(GameRegistration, BasesAsRegistered) {
@@ -135,6 +144,13 @@ TEST(GameRegistration, MembersAsRegistered) {
               (Strings{"m_modelPath", "m_railName", "m_speed", "fireRadius", "fireLength", "fireInnerHeat",
                        "fireOuterHeat"}));
     EXPECT_EQ(MemberNames(KUTL::MetaOf<VRN::JumpPad>()), Strings{"m_jumpUpFactor"});
+    EXPECT_EQ(MemberNames(KUTL::MetaOf<VRN::Pulveriser>()), (Strings{"scrollSpeed", "scrollScale"}));
+    EXPECT_EQ(MemberNames(KUTL::MetaOf<VRN::Switch>()),
+              (Strings{"m_isActive", "m_triggerPending", "m_isTriggered", "m_activeTimer", "m_activeTimeMax"}));
+    EXPECT_EQ(MemberNames(KUTL::MetaOf<VRN::BoostRing>()),
+              (Strings{"m_startPosition", "m_endPosition", "m_startOrientation", "m_endOrientation", "m_startColor",
+                       "m_endColor", "m_fadeInStarted", "m_fadeInTimer", "m_fadeInTime", "m_fadeOutStarted",
+                       "m_fadeOutTimer", "m_fadeOutTime"}));
     EXPECT_EQ(MemberNames(KUTL::MetaOf<VRN::VeyCheckPoint>()), Strings{"m_forceOrientation"});
     EXPECT_EQ(KUTL::MetaOf<VRN::VeyCheckPoint>()->GetMembers()[0].second->m_typeName, "bool");
 
@@ -159,7 +175,7 @@ TEST(GameRegistration, MembersAsRegistered) {
     for (const auto& [name, member] : KUTL::MetaOf<VRN::Missile>()->GetMembers())
         EXPECT_EQ(member->m_typeName, "float") << member->m_name;
 
-    for (const char* none : {"Dust", "MissileLauncher", "ShipAudio", "ShipEnergy", "EnvironmentEffects", "HUD",
+    for (const char* none : {"Dust", "FinaleTrigger", "MissileLauncher", "ShipAudio", "ShipEnergy", "EnvironmentEffects", "HUD",
                              "Ship", "Player", "Varnisk", "GrandPrix", "AIManager", "AIAgent", "Turret", "Ability"})
         EXPECT_TRUE(Find(none)->GetMeta()->GetMembers().empty()) << none;
 }

@@ -11,6 +11,8 @@ namespace VRN {
 class Creature : public KENG::Component {
 public:
     KUTL::MetaType* GetMeta() const override;
+    // Starts the flight along the rail.
+    void OnTriggerEnter(const KENG::CollisionInfo& info) override;
 
     std::string m_modelPath;
     std::string m_railName;
@@ -19,6 +21,9 @@ public:
     float fireLength = 0.0f;
     float fireInnerHeat = 0.0f;
     float fireOuterHeat = 0.0f;
+
+    // Flying along the rail (not stored).
+    bool m_active = false;
 };
 
 }  // namespace VRN

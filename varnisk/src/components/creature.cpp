@@ -11,6 +11,11 @@ namespace VRN {
 
 KUTL::MetaType* Creature::GetMeta() const { return KUTL::MetaOf<Creature>(); }
 
+void Creature::OnTriggerEnter(const KENG::CollisionInfo& info) {
+    (void)info;
+    m_active = true;
+}
+
 }  // namespace VRN
 
 template <>

@@ -143,6 +143,14 @@ bool WriteModel(const std::filesystem::path& path, const std::string& mesh, cons
     return WriteModel(path, {Part{mesh, corners}});
 }
 
+bool WriteAnimation(const std::filesystem::path& path) {
+    std::FILE* file = std::fopen(path.string().c_str(), "w");
+    const bool written = file && std::fputs("columns: 4\nrows: 4\nframeCount: 16\nframeLength: 0.05\n", file) >= 0;
+    if (file && std::fclose(file) != 0) return false;
+    if (!written) std::fprintf(stderr, "Error: the animation %s was not written.\n", path.string().c_str());
+    return written;
+}
+
 bool WriteShape(const std::filesystem::path& path, const KPHY::ShapeFile::Hull& hull) {
     KPHY::ShapeFile file;
     file.m_hulls.push_back(hull);
@@ -213,11 +221,24 @@ bool WriteMenuLevel(const std::filesystem::path& root) {
 
 }  // namespace
 
+bool WriteChildModel(const std::string& path, const std::vector<ModelChild>& children) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    KelvoGFX::ModelData model;
+    for (const auto& [name, at] : children) {
+        const KMAT::Vector3 half(1.0f, 1.0f, 1.0f);
+        model.AddMesh(MeshOf(name, Box(half * -1.0f, half)), KMAT::Matrix4::Translation(at.x, at.y, at.z));
+    }
+    if (KelvoGFX::WriteModelFile(path, model) == 0) return true;
+    std::fprintf(stderr, "Error: the model %s was not written.\n", path.c_str());
+    return false;
+}
+
 bool WriteRaceFixture(const std::string& rootFolder) {
     const std::filesystem::path root(rootFolder);
     const std::filesystem::path resources = root / "Resources";
     std::error_code ec;
-    for (const char* folder : {"Shapes", "Models", "Levels"}) std::filesystem::create_directories(resources / folder, ec);
+    for (const char* folder : {"Shapes", "Models", "Levels", "Animations"}) std::filesystem::create_directories(resources / folder, ec);
     std::filesystem::create_directories(root / "Game" / "Bin", ec);
     if (ec) {
         std::fprintf(stderr, "Error: the race fixture's folders were not made under %s: %s\n", rootFolder.c_str(),
@@ -246,6 +267,7 @@ bool WriteRaceFixture(const std::string& rootFolder) {
                      Part{"compartment/arm/turret_destroyed",
                           Box(KMAT::Vector3(-6.0f, -30.0f, 40.0f), KMAT::Vector3(6.0f, 0.0f, 55.0f))}}))
         return false;
+    if (!WriteAnimation(resources / "Animations" / "Pulveriser.atx")) return false;
     return WriteRaceLevel(root) && WriteMenuLevel(root);
 }
 

@@ -14,12 +14,15 @@
 //   Levels\RaceTrack\  the race: "GrandPrix", the finish line, the
 //            checkpoints and the pieces;
 //   Levels\VeyMenu\    the level a race's end loads, with the plain
-//            "GameMode".
+//            "GameMode";
+//   Animations\Pulveriser.atx  the pulveriser's texture animation.
 // and makes <root>\Game\Bin, the working folder from which the engine's
 // "..\..\Resources\" reaches the tree. The writer runs an engine of its own
 // there: call it while no other engine runs.
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "vector3.h"
 
@@ -58,5 +61,12 @@ struct TrackLayout {
 // Writes the tree under root (a native folder, made when missing); false,
 // with the reason on standard error, when something was not written.
 bool WriteRaceFixture(const std::string& root);
+
+// A model file (a native path; its folder made when missing) whose root has
+// one child per entry: a small box mesh of the given name at the given local
+// translation, in the order given. False, with the reason on standard error,
+// when it was not written.
+using ModelChild = std::pair<std::string, KMAT::Vector3>;
+bool WriteChildModel(const std::string& path, const std::vector<ModelChild>& children);
 
 }  // namespace racetest
