@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 
@@ -26,98 +27,83 @@ std::string WithoutSoundNotices(const std::string& text) {
     return kept;
 }
 
-TEST(LevelBuilder, SandboxDemoLoadsCleanlyAndSavesUnchanged) {
-    ASSERT_TRUE(std::filesystem::exists(kLevels / "SandboxDemo" / "SandboxDemo.xml")) << "built by content";
+// What one headless run of a built level printed and saved.
+struct LevelRunResult {
+    std::string printed;   // standard output
+    std::string shutdown;  // standard error without the sound notices
+    std::string saved;     // the level as the run saved it
+};
+
+// Runs the built level for 10 frames and saves it under its own name: it
+// must run cleanly, print its entity count and save the same bytes it was
+// loaded from.
+LevelRunResult RunBuiltLevel(const std::string& level, int entities, float timeStep) {
+    LevelRunResult result;
+    const std::filesystem::path file = kLevels / level / (level + ".xml");
+    EXPECT_TRUE(std::filesystem::exists(file)) << "built by content";
     setenv("ALSOFT_DRIVERS", "null", 1);  // sound plays silently, with no device to look for
 
     testsupport::TempDir out;
     levelrun::Options options;
     options.levelDirectory = kLevels.string();
-    options.level = "SandboxDemo";
+    options.level = level;
     options.frames = 10;
-    options.timeStep = 0.0f;  // the level's spline camera rides from its chain's start: held there
-    options.saveAs = "SandboxDemo";
+    options.timeStep = timeStep;
+    options.saveAs = level;
     options.outputDirectory = out.Str();
-    testsupport::CaptureFd printed(1);
-    testsupport::CaptureFd errors(2);
-    EXPECT_EQ(levelrun::Run(options), 0);
-    const std::string text = printed.Text();
-    EXPECT_NE(text.find("Loaded level 'SandboxDemo': game mode GameMode, 16 entities."), std::string::npos) << text;
+    {
+        testsupport::CaptureFd printed(1);
+        testsupport::CaptureFd errors(2);
+        EXPECT_EQ(levelrun::Run(options), 0);
+        result.printed = printed.Text();
+        result.shutdown = WithoutSoundNotices(errors.Text());
+    }
+    const std::string loaded =
+        "Loaded level '" + level + "': game mode GameMode, " + std::to_string(entities) + " entities.";
+    EXPECT_NE(result.printed.find(loaded), std::string::npos) << result.printed;
+    EXPECT_EQ(result.shutdown.find("Error"), std::string::npos) << result.shutdown;
+    EXPECT_EQ(result.shutdown.find("Warning"), std::string::npos) << result.shutdown;
+    result.saved = testsupport::TempDir::Read(out / level / (level + ".xml"));
+    EXPECT_EQ(result.saved, testsupport::TempDir::Read(file));
+    return result;
+}
+
+void ExpectParts(const std::string& saved, std::initializer_list<const char*> parts) {
+    for (const char* part : parts) EXPECT_NE(saved.find(part), std::string::npos) << part;
+}
+
+TEST(LevelBuilder, SandboxDemoLoadsCleanlyAndSavesUnchanged) {
+    // The level's spline camera rides from its chain's start: held there.
+    const LevelRunResult run = RunBuiltLevel("SandboxDemo", 16, 0.0f);
     // Standard error holds the engine's shutdown progress and nothing else.
-    const std::string shutdown = WithoutSoundNotices(errors.Text());
-    EXPECT_EQ(shutdown.rfind("Engine Shutdown Commencing!\n", 0), 0u) << shutdown;
-    EXPECT_EQ(shutdown.find("Error"), std::string::npos) << shutdown;
-    EXPECT_EQ(shutdown.find("Warning"), std::string::npos) << shutdown;
-    const std::string saved = testsupport::TempDir::Read(out / "SandboxDemo/SandboxDemo.xml");
-    EXPECT_EQ(saved, testsupport::TempDir::Read(kLevels / "SandboxDemo" / "SandboxDemo.xml"));
+    EXPECT_EQ(run.shutdown.rfind("Engine Shutdown Commencing!\n", 0), 0u) << run.shutdown;
     // The cameras (tagged "noserialize") survive the save with the volume and the rails.
-    for (const char* part :
-         {"<Entity name=\"Camera0\">", "<Entity name=\"Camera1\">", "<PlayerCamera name=\"PlayerCamera\">",
-          "<EnvironmentVolume name=\"EnvironmentVolume\">", "<Entity name=\"RideRail2\">",
-          "<Entity name=\"LookRail0\">", "<Rail name=\"Rail\">", "<SplineCamera name=\"SplineCamera\">",
-          "<string name=\"nextRailName\">RideRail1</string>", "<string name=\"mountedRailName\">RideRail0</string>"})
-        EXPECT_NE(saved.find(part), std::string::npos) << part;
+    ExpectParts(run.saved,
+                {"<Entity name=\"Camera0\">", "<Entity name=\"Camera1\">", "<PlayerCamera name=\"PlayerCamera\">",
+                 "<EnvironmentVolume name=\"EnvironmentVolume\">", "<Entity name=\"RideRail2\">",
+                 "<Entity name=\"LookRail0\">", "<Rail name=\"Rail\">", "<SplineCamera name=\"SplineCamera\">",
+                 "<string name=\"nextRailName\">RideRail1</string>",
+                 "<string name=\"mountedRailName\">RideRail0</string>"});
 }
 
 // The physics level: its floor, crates and pane keep their models and the
 // shape names of their static bodies through a run and a save.
 TEST(LevelBuilder, SandboxPhysicsLoadsCleanlyAndSavesUnchanged) {
-    ASSERT_TRUE(std::filesystem::exists(kLevels / "SandboxPhysics" / "SandboxPhysics.xml")) << "built by content";
-    setenv("ALSOFT_DRIVERS", "null", 1);
-
-    testsupport::TempDir out;
-    levelrun::Options options;
-    options.levelDirectory = kLevels.string();
-    options.level = "SandboxPhysics";
-    options.frames = 10;
-    options.saveAs = "SandboxPhysics";
-    options.outputDirectory = out.Str();
-    testsupport::CaptureFd printed(1);
-    testsupport::CaptureFd errors(2);
-    EXPECT_EQ(levelrun::Run(options), 0);
-    const std::string text = printed.Text();
-    EXPECT_NE(text.find("Loaded level 'SandboxPhysics': game mode GameMode, 5 entities."), std::string::npos)
-        << text;
-    const std::string shutdown = WithoutSoundNotices(errors.Text());
-    EXPECT_EQ(shutdown.find("Error"), std::string::npos) << shutdown;
-    EXPECT_EQ(shutdown.find("Warning"), std::string::npos) << shutdown;
-    const std::string saved = testsupport::TempDir::Read(out / "SandboxPhysics/SandboxPhysics.xml");
-    EXPECT_EQ(saved, testsupport::TempDir::Read(kLevels / "SandboxPhysics" / "SandboxPhysics.xml"));
-    for (const char* part : {"<string name=\"m_modelName\">Models\\Sandbox\\m_sandbox_floor.kmb</string>",
-                             "<string name=\"m_shapeName\">m_sandbox_crate</string>",
-                             "<string name=\"m_shapeName\">m_sandbox_pane</string>"})
-        EXPECT_NE(saved.find(part), std::string::npos) << part;
+    const LevelRunResult run = RunBuiltLevel("SandboxPhysics", 5, levelrun::Options().timeStep);
+    ExpectParts(run.saved, {"<string name=\"m_modelName\">Models\\Sandbox\\m_sandbox_floor.kmb</string>",
+                            "<string name=\"m_shapeName\">m_sandbox_crate</string>",
+                            "<string name=\"m_shapeName\">m_sandbox_pane</string>"});
 }
 
 // The gameplay pieces' level: loaded cleanly with every piece, and saved
 // unchanged.
 TEST(LevelBuilder, SandboxGameplayLoadsCleanlyAndSavesUnchanged) {
-    ASSERT_TRUE(std::filesystem::exists(kLevels / "SandboxGameplay" / "SandboxGameplay.xml")) << "built by content";
-    setenv("ALSOFT_DRIVERS", "null", 1);
-    testsupport::TempDir out;
-    levelrun::Options options;
-    options.levelDirectory = kLevels.string();
-    options.level = "SandboxGameplay";
-    options.frames = 10;
-    options.saveAs = "SandboxGameplay";
-    options.outputDirectory = out.Str();
-    testsupport::CaptureFd printed(1);
-    testsupport::CaptureFd errors(2);
-    EXPECT_EQ(levelrun::Run(options), 0);
-    const std::string text = printed.Text();
-    EXPECT_NE(text.find("Loaded level 'SandboxGameplay': game mode GameMode, 8 entities."), std::string::npos)
-        << text;
-    const std::string shutdown = WithoutSoundNotices(errors.Text());
-    EXPECT_EQ(shutdown.find("Error"), std::string::npos) << shutdown;
-    EXPECT_EQ(shutdown.find("Warning"), std::string::npos) << shutdown;
-    const std::string saved = testsupport::TempDir::Read(out / "SandboxGameplay/SandboxGameplay.xml");
-    EXPECT_EQ(saved, testsupport::TempDir::Read(kLevels / "SandboxGameplay" / "SandboxGameplay.xml"));
-    for (const char* part :
-         {"<string name=\"triggerable0\">DoorLamp</string>", "<string name=\"triggerable1\">Door</string>",
-          "<bool name=\"enabledOnStart\">false</bool>", "<Translation name=\"Translation\">",
-          "<string name=\"m_modelName\">Models\\Sandbox\\m_sandbox_door.kmb</string>", "<KillBox name=\"KillBox\">",
-          "<PushBox name=\"PushBox\">", "<Decal name=\"Decal\">"})
-        EXPECT_NE(saved.find(part), std::string::npos) << part;
+    const LevelRunResult run = RunBuiltLevel("SandboxGameplay", 8, levelrun::Options().timeStep);
+    ExpectParts(run.saved,
+                {"<string name=\"triggerable0\">DoorLamp</string>", "<string name=\"triggerable1\">Door</string>",
+                 "<bool name=\"enabledOnStart\">false</bool>", "<Translation name=\"Translation\">",
+                 "<string name=\"m_modelName\">Models\\Sandbox\\m_sandbox_door.kmb</string>",
+                 "<KillBox name=\"KillBox\">", "<PushBox name=\"PushBox\">", "<Decal name=\"Decal\">"});
 }
 
 TEST(LevelBuilder, WritesTheSameBytesOnEveryRun) {
