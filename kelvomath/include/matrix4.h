@@ -35,6 +35,10 @@ struct Matrix4
     }
     // Rotation by `angle` radians about Y: rows (c, 0, s, 0), (0, 1, 0, 0), (-s, 0, c, 0), (0, 0, 0, 1).
     static Matrix4 RotationY(float angle);
+    // Rotation by `angle` radians about X: rows (1, 0, 0, 0), (0, c, -s, 0), (0, s, c, 0), (0, 0, 0, 1).
+    static Matrix4 RotationX(float angle);
+    // Rotation by `angle` radians about Z: rows (c, -s, 0, 0), (s, c, 0, 0), (0, 0, 1, 0), (0, 0, 0, 1).
+    static Matrix4 RotationZ(float angle);
     // Rotation with columns right = up x forward, up, and forward rebuilt as right x up.
     // Normalizes both arguments in place and rebuilds `forward`.
     static Matrix4 FromAxes(Vector3& up, Vector3& forward);

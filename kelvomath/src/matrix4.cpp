@@ -12,6 +12,20 @@ Matrix4 Matrix4::RotationY(float angle)
     return Matrix4(c, 0, s, 0, 0, 1, 0, 0, -s, 0, c, 0, 0, 0, 0, 1);
 }
 
+Matrix4 Matrix4::RotationX(float angle)
+{
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    return Matrix4(1, 0, 0, 0, 0, c, -s, 0, 0, s, c, 0, 0, 0, 0, 1);
+}
+
+Matrix4 Matrix4::RotationZ(float angle)
+{
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    return Matrix4(c, -s, 0, 0, s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+}
+
 Matrix4 Matrix4::FromAxes(Vector3& up, Vector3& forward)
 {
     Matrix4 result;

@@ -40,6 +40,19 @@ TEST(Matrix4, RotationYAndTranspose)
     EXPECT_TRUE(Near(m.Transpose(), Matrix4(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15), 0));
 }
 
+TEST(Matrix4, RotationsAboutXAndZAreRightHanded)
+{
+    // A quarter turn about X takes +Y to +Z; about Z it takes +X to +Y.
+    const Matrix4 x = Matrix4::RotationX(KMAT::HALF_PI);
+    EXPECT_VEC3_NEAR(x.TransformDirection({0, 1, 0}), 0, 0, 1, 1e-6f);
+    EXPECT_VEC3_NEAR(x.TransformDirection({0, 0, 1}), 0, -1, 0, 1e-6f);
+    EXPECT_VEC3_NEAR(x.TransformDirection({1, 0, 0}), 1, 0, 0, 1e-6f);
+    const Matrix4 z = Matrix4::RotationZ(KMAT::HALF_PI);
+    EXPECT_VEC3_NEAR(z.TransformDirection({1, 0, 0}), 0, 1, 0, 1e-6f);
+    EXPECT_VEC3_NEAR(z.TransformDirection({0, 1, 0}), -1, 0, 0, 1e-6f);
+    EXPECT_VEC3_NEAR(z.TransformDirection({0, 0, 1}), 0, 0, 1, 1e-6f);
+}
+
 TEST(Matrix4, SetInverseGivesIdentityProduct)
 {
     const Matrix4 cases[] = {
