@@ -17,6 +17,7 @@
 #include "components/follow.h"
 #include "components/hud.h"
 #include "components/jumppad.h"
+#include "components/menucamera.h"
 #include "components/missilelauncher.h"
 #include "components/ship.h"
 #include "components/shipaudio.h"
@@ -35,7 +36,7 @@ namespace {
 using Strings = std::vector<std::string>;
 
 const Strings kGameTypes = {"Creature", "Dust", "JumpPad", "MissileLauncher", "ShipAudio", "ShipEnergy",
-                            "ShipMovement", "VeyCheckPoint", "EnvironmentEffects", "Follow", "HUD", "Ship",
+                            "ShipMovement", "VeyCheckPoint", "EnvironmentEffects", "Follow", "HUD", "MenuCamera", "Ship",
                             "ShipEffects", "Player", "Varnisk", "GrandPrix", "TrackManager", "AIManager"};
 
 KENG::IEngineObjectConstructor* Find(const std::string& name) {
@@ -85,6 +86,7 @@ TEST(GameRegistration, FactoryMakesEachClassByName) {
     EXPECT_TRUE(MakesA<VRN::Follow>(e, "Follow"));
     EXPECT_TRUE(MakesA<VRN::Creature>(e, "Creature"));
     EXPECT_TRUE(MakesA<VRN::JumpPad>(e, "JumpPad"));
+    EXPECT_TRUE(MakesA<VRN::MenuCamera>(e, "MenuCamera"));
 }
 
 TEST(GameRegistration, BasesAsRegistered) {
@@ -98,7 +100,8 @@ TEST(GameRegistration, BasesAsRegistered) {
                           Case{"Varnisk", "Game", true}, Case{"GrandPrix", "GameMode", true},
                           Case{"AIManager", "ReferenceObject", true}, Case{"AIManager", "Component", false},
                           Case{"TrackManager", "EngineObject", false}, Case{"Follow", "Component", true},
-                          Case{"HUD", "Component", true}, Case{"Dust", "Agent", false}}) {
+                          Case{"HUD", "Component", true}, Case{"Dust", "Agent", false},
+                          Case{"MenuCamera", "Camera", true}}) {
         auto* constructor = Find(c.type);
         ASSERT_NE(constructor, nullptr) << c.type;
         EXPECT_EQ(constructor->GetMeta()->IsA(c.kind), c.isA) << c.type << " is a " << c.kind;

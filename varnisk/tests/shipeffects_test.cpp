@@ -5,11 +5,13 @@
 #include <map>
 #include <string>
 
+#include "delegate.h"
 #include "matrix4.h"
 #include "racetest/shiptest.h"
 #include "scene/inode.h"
 #include "scene/particleemitter.h"
 
+#include "components/destructible.h"
 #include "components/environmenteffects.h"
 #include "systems/graphics.h"
 
@@ -175,6 +177,7 @@ TEST_F(ShipEffectsTest, ShowShipOffHidesTheHullTheOwnTrailsAndTheWingsOnly) {
 TEST_F(ShipEffectsTest, TheOtherTrailPointsBackAlongTheLastMotionAndKeepsItStandingStill) {
     SpawnedShip s = Spawn(0, KMAT::Vector3(0, 0, 10));
     VRN::ShipEffects& e = *s.effects;
+    e.Update(0.1f);  // the first frame at the spawn place
     s.transform->SetTranslation(KMAT::Vector3(3, 0, 10));
     e.Update(0.1f);
     const KMAT::Matrix4 along = Translation(KMAT::Vector3(3, 0, 10)) * Axes(KMAT::Vector3(-1, 0, 0), KMAT::Vector3(0, 0, 1));
@@ -192,9 +195,11 @@ TEST_F(ShipEffectsTest, AShipWithoutItsEffectFilesAndWingModelsRunsTenSeconds) {
     for (int i = 0; i < 4; ++i)
         std::filesystem::remove(resources / "Models" / ("m_ship_vavazezi_00_wing" + std::to_string(i) + ".kmb"));
     SpawnedShip s = Spawn(0);
-    EXPECT_EQ(s.effects->m_trailSelf, nullptr);
-    EXPECT_EQ(s.effects->m_wings[0], nullptr);
-    EXPECT_EQ(s.dust->m_dust, nullptr);
+    // The device gives a missing effect as a system without emitters.
+    for (KelvoGFX::iParticleSystem* effect : {s.effects->m_trailSelf, s.effects->m_shield, s.dust->m_dust})
+        EXPECT_TRUE(!effect || effect->GetEmitterCount() == 0);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(s.effects->m_wings[i], nullptr);
+    EXPECT_FALSE(s.dust->m_hasDustScales);
     s.dust->m_onRock = true;
     for (int i = 0; i < 600; ++i) {
         s.movement->m_isBoosting = i % 100 < 50;
@@ -319,6 +324,7 @@ TEST_F(DustTest, ADisabledShipGrindsSparksBackAlongItsMotionScaledBySpeed) {
         void Hit() { ++*count; }
     } counter{&grinds};
     s.dust->m_onGrind.Connect(KUTL::MakeDelegate(&counter, &Counter::Hit));
+    s.dust->Update(0.1f);  // the first frame at the spawn place
     s.ship->m_isDisabled = true;
     s.rigid->m_velocity = KMAT::Vector3(250, 0, 0);
     s.transform->SetTranslation(KMAT::Vector3(4, 0, 10));  // moved +X since the last update
