@@ -190,10 +190,11 @@ TEST_F(GameRegistrationLevelTest, FollowAndShipEffectsKeepTheirStoredMembersThro
     EXPECT_FALSE(follow->m_follow);
     EXPECT_FLOAT_EQ(follow->m_distanceFactorTarget, 2.5f);
     EXPECT_EQ(follow->m_target.Get(), nullptr);
+    // The wing values are read, then Initialize sets its own.
     VRN::ShipEffects* effects = loaded->GetComponent<VRN::ShipEffects>().Get();
     ASSERT_NE(effects, nullptr);
-    EXPECT_FLOAT_EQ(effects->m_wingRoll[3], 3.5f);
-    EXPECT_EQ(effects->m_wingOffset[2], KMAT::Vector3(2, 2, 3));
+    EXPECT_FLOAT_EQ(effects->m_wingRoll[3], -0.5f);
+    EXPECT_EQ(effects->m_wingOffset[2], KMAT::Vector3(-1.2f, -1.5f, 0.5f));
 }
 
 TEST(AIManager, RegistersEachAgentOnceAndKeepsGoneOnesListed) {

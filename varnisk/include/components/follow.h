@@ -28,8 +28,8 @@ public:
 
     ~Follow() override;
     KUTL::MetaType* GetMeta() const override;
-    // The start values below; the shake's time base, the up vector and the last
-    // direction from the own Transform.
+    // The start values below but the two stored ones; the shake's time base,
+    // the up vector and the last direction from the own Transform.
     void Initialize() override;
     // Steers the camera; nothing with dt 0, without a target whose entity has
     // a Body with a rigid body, a ShipMovement and a Ship with a controller,

@@ -54,9 +54,8 @@ Follow::~Follow() = default;
 KUTL::MetaType* Follow::GetMeta() const { return KUTL::MetaOf<Follow>(); }
 
 void Follow::Initialize() {
-    m_follow = true;
+    // m_follow and m_distanceFactorTarget are stored: a level's values stay.
     m_distanceFactor = 1.0f;
-    m_distanceFactorTarget = 1.0f;
     m_startCount = ReadCounter();
     m_shakeStrength = 0.0f;
     m_shakeStrengthMin = 0.0f;

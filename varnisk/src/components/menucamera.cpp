@@ -1,3 +1,8 @@
+#include "moduleinterface/enginemoduleinterface.h"
+#include "framework/gamemode.h"
+#include "components/transform.h"
+#include "components/body.h"
+#include "components/camera.h"
 #include "components/menucamera.h"
 
 #include "components/environmenteffects.h"
