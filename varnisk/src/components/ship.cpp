@@ -1,5 +1,8 @@
 #include "components/ship.h"
 
+#include "components/shipaudio.h"
+#include "engine/entity.h"
+
 #include "moduleinterface/engineobjectconstructor.h"
 
 namespace VRN {
@@ -10,7 +13,12 @@ void Ship::Update(float dt) { (void)dt; }
 
 void Ship::OnCollisionEnter(const KENG::CollisionInfo& info) { (void)info; }
 
-void Ship::Disable(float seconds) { (void)seconds; }
+void Ship::Disable(float seconds) {
+    if (m_isDisabled) return;
+    if (ShipAudio* audio = GetComponent<ShipAudio>().Get()) audio->PlayEmp();
+    m_isDisabled = true;
+    m_disableTime = seconds;
+}
 
 void Ship::AddIncomingMissile(const KUTL::KelvoPointer<Missile>& missile) { (void)missile; }
 
