@@ -1,6 +1,6 @@
 #pragma once
-// Small pieces the ship's effect, sound and dust components share: the
-// graphics device, particle systems that may be missing (an effect file that
+// Small pieces the ship's effect, sound and dust components share: particle
+// systems that may be missing (an effect file that
 // is missing or unreadable gives none, and every operation then skips it), the
 // material of a touched track piece, and the ship's axes.
 
@@ -12,7 +12,6 @@
 #include "vector3.h"
 
 #include "engine/collisioninfo.h"
-#include "engine/referenceobject.h"
 
 namespace KelvoGFX {
 class iDevice;
@@ -20,9 +19,6 @@ class iParticleSystem;
 }  // namespace KelvoGFX
 
 namespace VRN {
-
-// The device of the object's Graphics system; null without either.
-KelvoGFX::iDevice* GraphicsDevice(const KENG::ReferenceObject& object);
 
 // Null-safe particle operations.
 void StartEffect(KelvoGFX::iParticleSystem* system);

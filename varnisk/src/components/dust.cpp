@@ -19,6 +19,7 @@
 #include "engine/entity.h"
 #include "moduleinterface/engineobjectconstructor.h"
 #include "other/shipparts.h"
+#include "systems/graphics.h"
 
 namespace VRN {
 
@@ -35,7 +36,7 @@ KMAT::Vector3 Axis(const KENG::Transform& transform, float x, float y, float z) 
 KUTL::MetaType* Dust::GetMeta() const { return KUTL::MetaOf<Dust>(); }
 
 void Dust::Initialize() {
-    KelvoGFX::iDevice* device = GraphicsDevice(*this);
+    KelvoGFX::iDevice* device = KENG::Graphics::DeviceOf(*this);
     m_dust = CreateEffect(device, "Vavazezi_Dust");
     m_driftLeft = CreateEffect(device, "Vavazezi_DustDriftLeft");
     m_driftRight = CreateEffect(device, "Vavazezi_DustDriftRight");
@@ -146,7 +147,7 @@ void Dust::Update(float dt) {
 }
 
 void Dust::Shutdown() {
-    KelvoGFX::iDevice* device = GraphicsDevice(*this);
+    KelvoGFX::iDevice* device = KENG::Graphics::DeviceOf(*this);
     for (KelvoGFX::iParticleSystem** system : {&m_dust, &m_driftLeft, &m_driftRight, &m_grind})
         DestroyEffect(device, *system);
 }

@@ -57,7 +57,7 @@ ShipEffects::~ShipEffects() {
 KUTL::MetaType* ShipEffects::GetMeta() const { return KUTL::MetaOf<ShipEffects>(); }
 
 void ShipEffects::Initialize() {
-    m_device = GraphicsDevice(*this);
+    m_device = KENG::Graphics::DeviceOf(*this);
     const KENG::Agent* agent = GetAgent().Get();
     const int player = agent ? agent->GetControllerNumber() : -1;
     const bool isPlayer = player >= 0 && player <= 3;

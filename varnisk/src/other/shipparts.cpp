@@ -7,16 +7,9 @@
 
 #include "components/body.h"
 #include "components/model.h"
-#include "engine/engine.h"
 #include "engine/entity.h"
-#include "systems/graphics.h"
 
 namespace VRN {
-
-KelvoGFX::iDevice* GraphicsDevice(const KENG::ReferenceObject& object) {
-    KUTL::KelvoPointer<KENG::Graphics> graphics = object.GetSystem<KENG::Graphics>();
-    return graphics.Get() ? graphics->m_device : nullptr;
-}
 
 void StartEffect(KelvoGFX::iParticleSystem* system) {
     if (system) system->Start();
