@@ -12,6 +12,7 @@
 #include "vector3.h"
 
 #include "engine/collisioninfo.h"
+#include "moduleinterface/runtimeincludefiles.h"
 
 namespace KelvoGFX {
 class iDevice;
