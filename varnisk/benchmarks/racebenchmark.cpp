@@ -1,14 +1,17 @@
 // One gameplay frame of the race (1/60 s: the whole engine update with four
 // ships driven by their pads on the race fixture's track), beside one frame of
-// the Physics system alone over the same bodies, and then the gameplay frame
-// with four turrets beside the track firing and eight missiles in flight, in
-// the same run.
+// the Physics system alone over the same bodies, in the same run; then the
+// same gameplay frame once the ships' energy, sound, effects and dust and
+// their follow cameras are taken off, so the two frames show what those cost;
+// last, that frame with four turrets beside the track firing and eight
+// missiles in flight.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -19,9 +22,14 @@
 
 #include "components/body.h"
 #include "components/destructible.h"
+#include "components/dust.h"
 #include "components/emitter.h"
+#include "components/follow.h"
 #include "components/missile.h"
 #include "components/model.h"
+#include "components/shipaudio.h"
+#include "components/shipeffects.h"
+#include "components/shipenergy.h"
 #include "components/transform.h"
 #include "components/turret.h"
 #include "controllers/player.h"
@@ -78,6 +86,40 @@ public:
     bool Ready() const { return m_physics != nullptr; }
     void GameplayFrame() { m_engine->Step(kFrame); }
     void PhysicsFrame() { m_physics->Update(kFrame); }
+    // Shuts down and detaches the ships' energy, audio, effects and dust and
+    // the cameras' Follow (once); the ships keep the race's other components.
+    void TakeOffShipExtras() {
+        if (m_extrasOff) return;
+        m_extrasOff = true;
+        KENG::Engine& engine = **m_engine;
+        for (int number = 0; number < 4; ++number) {
+            KENG::Entity* ship = engine.FindEntity("Ship" + std::to_string(number)).Get();
+            KENG::Entity* camera = engine.FindEntity("Camera" + std::to_string(number)).Get();
+            for (KENG::Entity* entity : {ship, camera})
+                if (entity) TakeOff(*entity);
+        }
+    }
+
+private:
+    static bool IsExtra(KENG::Component* c) {
+        return dynamic_cast<VRN::ShipEnergy*>(c) || dynamic_cast<VRN::ShipAudio*>(c) ||
+               dynamic_cast<VRN::ShipEffects*>(c) || dynamic_cast<VRN::Dust*>(c) || dynamic_cast<VRN::Follow*>(c);
+    }
+    static void TakeOff(KENG::Entity& entity) {
+        std::vector<KUTL::KelvoPointer<KENG::Component>> kept;
+        for (const KUTL::KelvoPointer<KENG::Component>& component : entity.m_componentVector) {
+            if (!IsExtra(component.Get())) {
+                kept.push_back(component);
+                continue;
+            }
+            component->Shutdown();
+            for (auto it = entity.m_componentMap.begin(); it != entity.m_componentMap.end();)
+                it = it->second.Get() == component.Get() ? entity.m_componentMap.erase(it) : std::next(it);
+        }
+        entity.m_componentVector = kept;
+    }
+
+public:
 
     // Four turrets beside the track, once.
     void ArmTrack() {
@@ -124,6 +166,7 @@ private:
     std::filesystem::path m_root;
     std::unique_ptr<enginetest::HeadlessEngine> m_engine;
     KENG::Physics* m_physics = nullptr;
+    bool m_extrasOff = false;
     bool m_armed = false;
     std::vector<KUTL::KelvoPointer<VRN::Missile>> m_missiles;
     unsigned m_fired = 0;
@@ -154,7 +197,20 @@ void BM_PhysicsFrameSameBodies(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsFrameSameBodies)->Unit(benchmark::kMicrosecond);
 
-// Registered last: the turrets stay for the rest of the run.
+// The ships' extras stay off for the rest of the run.
+void BM_GameplayFrameFourShipsRaceComponentsOnly(benchmark::State& state) {
+    Race& race = TheRace();
+    if (!race.Ready()) {
+        state.SkipWithError("the race fixture could not be set up");
+        return;
+    }
+    race.TakeOffShipExtras();
+    for (auto _ : state) race.GameplayFrame();
+}
+BENCHMARK(BM_GameplayFrameFourShipsRaceComponentsOnly)->Unit(benchmark::kMicrosecond);
+
+// Registered last: the turrets stay for the rest of the run (the ships' extras
+// are off, so this compares with the frame before).
 void BM_GameplayFrameMissilesAndTurrets(benchmark::State& state) {
     Race& race = TheRace();
     if (!race.Ready()) {

@@ -21,6 +21,7 @@
 #include "components/hud.h"
 #include "components/jumppad.h"
 #include "components/abilities/ability.h"
+#include "components/menucamera.h"
 #include "components/missile.h"
 #include "components/missilelauncher.h"
 #include "components/pulveriser.h"
@@ -45,9 +46,9 @@ using Strings = std::vector<std::string>;
 const Strings kGameTypes = {"Ability",     "Creature",     "Dust",       "FinaleTrigger", "JumpPad",
                             "MissileLauncher", "Pulveriser", "Missile", "ShipAudio",   "ShipEnergy",
                             "ShipMovement", "VeyCheckPoint", "EnvironmentEffects", "Follow", "HUD",
-                            "Ship",        "BoostRing",    "ShipEffects", "Switch",     "Turret",
-                            "Player",      "Varnisk",      "GrandPrix",  "TrackManager", "AIAgent",
-                            "AIManager"};
+                            "MenuCamera",  "Ship",         "BoostRing",  "ShipEffects", "Switch",
+                            "Turret",      "Player",       "Varnisk",    "GrandPrix",  "TrackManager",
+                            "AIAgent",     "AIManager"};
 
 KENG::IEngineObjectConstructor* Find(const std::string& name) {
     for (auto* constructor : KENG::EngineModuleInterface::Instance().GetConstructors())
@@ -104,6 +105,7 @@ TEST(GameRegistration, FactoryMakesEachClassByName) {
     EXPECT_TRUE(MakesA<VRN::BoostRing>(e, "BoostRing"));
     EXPECT_TRUE(MakesA<VRN::Switch>(e, "Switch"));
     EXPECT_TRUE(MakesA<VRN::FinaleTrigger>(e, "FinaleTrigger"));
+    EXPECT_TRUE(MakesA<VRN::MenuCamera>(e, "MenuCamera"));
 }
 
 TEST(GameRegistration, BasesAsRegistered) {
@@ -120,7 +122,7 @@ TEST(GameRegistration, BasesAsRegistered) {
                           Case{"HUD", "Component", true}, Case{"Dust", "Agent", false},
                           Case{"AIAgent", "Agent", true}, Case{"Turret", "AIAgent", true},
                           Case{"Turret", "Agent", true}, Case{"Missile", "Component", true},
-                          Case{"Ability", "Component", true}}) {
+                          Case{"Ability", "Component", true}, Case{"MenuCamera", "Camera", true}}) {
         auto* constructor = Find(c.type);
         ASSERT_NE(constructor, nullptr) << c.type;
         EXPECT_EQ(constructor->GetMeta()->IsA(c.kind), c.isA) << c.type << " is a " << c.kind;
@@ -233,10 +235,11 @@ TEST_F(GameRegistrationLevelTest, FollowAndShipEffectsKeepTheirStoredMembersThro
     EXPECT_FALSE(follow->m_follow);
     EXPECT_FLOAT_EQ(follow->m_distanceFactorTarget, 2.5f);
     EXPECT_EQ(follow->m_target.Get(), nullptr);
+    // The wing values are read, then Initialize sets its own.
     VRN::ShipEffects* effects = loaded->GetComponent<VRN::ShipEffects>().Get();
     ASSERT_NE(effects, nullptr);
-    EXPECT_FLOAT_EQ(effects->m_wingRoll[3], 3.5f);
-    EXPECT_EQ(effects->m_wingOffset[2], KMAT::Vector3(2, 2, 3));
+    EXPECT_FLOAT_EQ(effects->m_wingRoll[3], -0.5f);
+    EXPECT_EQ(effects->m_wingOffset[2], KMAT::Vector3(-1.2f, -1.5f, 0.5f));
 }
 
 TEST(AIManager, RegistersEachAgentOnceAndKeepsGoneOnesListed) {

@@ -193,7 +193,8 @@ KUTL::KelvoPointer<KENG::Agent> GrandPrix::SpawnAgent(KUTL::KelvoPointer<KENG::C
     if (KENG::Body* body = ship->AddComponent<KENG::Body>().Get())
         if (KPHY::RigidBody* rigid = MakeShipBody(physics->m_world)) body->SetRigidBody(rigid);
     ship->AddComponent<KENG::Emitter>();
-    ship->AddComponent<KENG::Destructible>();
+    if (KENG::Destructible* destructible = ship->AddComponent<KENG::Destructible>().Get())
+        destructible->m_effectArchetype = "explosion";
     KUTL::KelvoPointer<Ship> agent = ship->AddComponent<Ship>();
     c->SetAgent(ship->GetComponent<KENG::Agent>());
     ship->AddComponent<ShipMovement>();

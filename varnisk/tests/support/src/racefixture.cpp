@@ -213,6 +213,42 @@ bool WriteRaceLevel(const std::filesystem::path& root) {
                                   KENG::LevelData());
 }
 
+// One emitter, its scale ranges given: start (1, 2), end (4, 6).
+bool WriteEffect(const std::filesystem::path& path) {
+    static const char* const kEffect =
+        "<?xml version=\"1.0\" ?>\n<ParticleEffect>\n  <ParticleEmitter>\n    <Name>main</Name>\n"
+        "    <SpawnSettings>\n"
+        "      <Value name=\"spawnInterval\"><Item>0.05</Item><Item>0.1</Item></Value>\n"
+        "      <Value name=\"particlesPerSpawn\"><Item>2</Item><Item>3</Item></Value>\n"
+        "      <Value name=\"maxParticles\">60</Value>\n"
+        "    </SpawnSettings>\n    <ParticleDescription>\n"
+        "      <Value name=\"lifeTime\"><Item>0.5</Item><Item>1</Item></Value>\n"
+        "      <Value name=\"scale\"><Start><Item>1</Item><Item>2</Item></Start>"
+        "<End><Item>4</Item><Item>6</Item></End></Value>\n"
+        "      <Value name=\"asset\">__DEFAULT__.png</Value>\n"
+        "    </ParticleDescription>\n  </ParticleEmitter>\n</ParticleEffect>\n";
+    FILE* file = std::fopen(path.string().c_str(), "wb");
+    const bool written = file && std::fputs(kEffect, file) >= 0;
+    if (file && std::fclose(file) != 0) return false;
+    if (!written) std::fprintf(stderr, "Error: the effect %s was not written.\n", path.string().c_str());
+    return written;
+}
+
+// The ship's and the dust's effects, the wing models and the sky.
+bool WriteShipEffects(const std::filesystem::path& resources) {
+    for (const char* name : kShipEffectNames)
+        if (!WriteEffect(resources / "ParticleEffects" / (std::string(name) + ".pfx"))) return false;
+    const Corners wing = Box(KMAT::Vector3(-0.5f, -1.0f, -0.1f), KMAT::Vector3(0.5f, 1.0f, 0.1f));
+    for (int i = 0; i < 4; ++i)
+        if (!WriteModel(resources / "Models" / ("m_ship_vavazezi_00_wing" + std::to_string(i) + ".kmb"), "wing", wing))
+            return false;
+    KelvoGFX::ModelData sky;
+    for (const SkyNode& node : SkyNodes()) sky.AddMesh(MeshOf(node.path, node.corners), node.transform);
+    if (KelvoGFX::WriteModelFile((resources / "Models" / "m_sky_ring_00.kmb").string(), sky) == 0) return true;
+    std::fprintf(stderr, "Error: the sky model was not written.\n");
+    return false;
+}
+
 bool WriteMenuLevel(const std::filesystem::path& root) {
     WriterRun run(root);
     return enginetest::WriteLevel(run.Engine(), (root / "Resources" / "Levels").string(), kMenuLevel, {"GameMode"},
@@ -234,11 +270,32 @@ bool WriteChildModel(const std::string& path, const std::vector<ModelChild>& chi
     return false;
 }
 
+std::vector<SkyNode> SkyNodes() {
+    // Each shell and ring a thin slab around its own origin, placed away from
+    // its parent's origin and tilted, so a turn about its own Y axis differs
+    // from one about the parent's.
+    std::vector<SkyNode> nodes;
+    const Corners slab = Box(KMAT::Vector3(-5.0f, -5.0f, -0.5f), KMAT::Vector3(5.0f, 5.0f, 0.5f));
+    int n = 0;
+    auto place = [&n]() {
+        ++n;
+        return KMAT::Matrix4::Translation(10.0f * n, -3.0f * n, 2.0f) * KMAT::Matrix4::RotationX(0.1f * n);
+    };
+    for (const char* shell : {"globe", "clouds0", "clouds1", "clouds2", "ring_pivot"}) nodes.push_back({shell, slab, place()});
+    for (int ring = 0; ring < 16; ++ring) {
+        char path[32];
+        std::snprintf(path, sizeof path, "ring_pivot/ring%02d", ring);
+        nodes.push_back({path, slab, place()});
+    }
+    return nodes;
+}
+
 bool WriteRaceFixture(const std::string& rootFolder) {
     const std::filesystem::path root(rootFolder);
     const std::filesystem::path resources = root / "Resources";
     std::error_code ec;
-    for (const char* folder : {"Shapes", "Models", "Levels", "Animations"}) std::filesystem::create_directories(resources / folder, ec);
+    for (const char* folder : {"Shapes", "Models", "Levels", "Animations", "ParticleEffects"})
+        std::filesystem::create_directories(resources / folder, ec);
     std::filesystem::create_directories(root / "Game" / "Bin", ec);
     if (ec) {
         std::fprintf(stderr, "Error: the race fixture's folders were not made under %s: %s\n", rootFolder.c_str(),
@@ -268,7 +325,7 @@ bool WriteRaceFixture(const std::string& rootFolder) {
                           Box(KMAT::Vector3(-6.0f, -30.0f, 40.0f), KMAT::Vector3(6.0f, 0.0f, 55.0f))}}))
         return false;
     if (!WriteAnimation(resources / "Animations" / "Pulveriser.atx")) return false;
-    return WriteRaceLevel(root) && WriteMenuLevel(root);
+    return WriteShipEffects(resources) && WriteRaceLevel(root) && WriteMenuLevel(root);
 }
 
 }  // namespace racetest

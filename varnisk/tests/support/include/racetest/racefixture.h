@@ -8,9 +8,12 @@
 //   Shapes\  the hulls of the static track pieces (a flat slab, a 30 degree
 //            ramp, a 50 degree bank, a wall);
 //   Models\  a model for each piece (its mesh named as its hull), the ships
-//            of players 0 to 4 (mesh "hull"), the two checkpoint gizmos and
-//            the turret (kTurretModel: "compartment" with "arm" and its
-//            children "turret" and "turret_destroyed");
+//            of players 0 to 4 (mesh "hull"), the two checkpoint gizmos, the
+//            turret (kTurretModel: "compartment" with "arm" and its children
+//            "turret" and "turret_destroyed"), the ship's four wings and the
+//            sky (SkyNodes);
+//   ParticleEffects\  the ship's and the dust's effects (kShipEffectNames),
+//            each one emitter with start scales (1, 2) and end scales (4, 6);
 //   Levels\RaceTrack\  the race: "GrandPrix", the finish line, the
 //            checkpoints and the pieces;
 //   Levels\VeyMenu\    the level a race's end loads, with the plain
@@ -20,10 +23,12 @@
 // "..\..\Resources\" reaches the tree. The writer runs an engine of its own
 // there: call it while no other engine runs.
 
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "matrix4.h"
 #include "vector3.h"
 
 namespace racetest {
@@ -57,6 +62,20 @@ struct TrackLayout {
         return KMAT::Vector3(0.0f, 1000.0f * static_cast<float>(index + 1), 10.0f);
     }
 };
+
+inline constexpr const char* kShipEffectNames[] = {
+    "Vavazezi_TrailSelf",   "Vavazezi_TrailSelfBoosting", "Vavazezi_TrailSelfLowEnergy", "Vavazezi_TrailOther",
+    "Vavazezi_RockImpact",  "Vavazezi_Shield",            "Vavazezi_EMPHit",             "Vavazezi_Dust",
+    "Vavazezi_DustDriftLeft", "Vavazezi_DustDriftRight",  "Vavazezi_DustGrind"};
+
+// A node of the sky model: its path below the model's root, the corners of
+// its mesh, its transform in the file.
+struct SkyNode {
+    std::string path;
+    std::array<KMAT::Vector3, 8> corners;
+    KMAT::Matrix4 transform;
+};
+std::vector<SkyNode> SkyNodes();
 
 // Writes the tree under root (a native folder, made when missing); false,
 // with the reason on standard error, when something was not written.

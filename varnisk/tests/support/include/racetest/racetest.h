@@ -75,10 +75,13 @@ protected:
             testsupport::CaptureStdout quiet;
             ASSERT_TRUE(WriteRaceFixture(m_tree->Str()));
         }
+        PrepareTree(resources);
         m_workingDir = std::make_unique<testsupport::ScopedWorkingDir>(std::filesystem::path(m_tree->Str()) / "Game" / "Bin");
         m_shapeFolder = (std::filesystem::path(m_tree->Str()) / "Resources" / "Shapes").string();
         RaceTest::SetUp();
     }
+    // Adds to the tree's Resources before the engine starts.
+    virtual void PrepareTree(const std::filesystem::path& resources) { (void)resources; }
     void TearDown() override {
         RaceTest::TearDown();
         m_workingDir.reset();
