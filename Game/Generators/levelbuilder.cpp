@@ -149,7 +149,7 @@ struct LevelRow {
 // chains. The ride's camera stands at the start of its chain.
 //
 // The level of the gameplay pieces, kept apart so that the views of the
-// first stay as they are: on a floor, over the origin where the sandbox
+// first stay as they are: on a floor, under the place where the sandbox
 // drops its first sphere, a switch box that lights a lamp and opens a door
 // stands above a kill box; a push box and a decal lie on the ground. It has
 // no camera of its own.
@@ -191,11 +191,11 @@ const LevelRow kLevels[] = {
          {"View", KMAT::Vector3(0.0f, -30.0f, 14.0f), nullptr, true},
          {"Floor", KMAT::Vector3(0.0f, 0.0f, 0.0f), nullptr, false, AddFloor},
          {"DoorLamp", KMAT::Vector3(10.0f, 11.0f, 6.0f), nullptr, false, AddDoorLamp},
-         {"DoorSwitch", KMAT::Vector3(0.0f, 0.0f, 4.0f), nullptr, false, AddDoorSwitch},
+         {"DoorSwitch", KMAT::Vector3(-3.0f, -8.0f, 4.0f), nullptr, false, AddDoorSwitch},
          {"Door", KMAT::Vector3(10.0f, 14.0f, 0.0f), nullptr, false, AddDoor},
-         {"KillPit", KMAT::Vector3(0.0f, 0.0f, 1.0f), nullptr, false, AddKillBox},
+         {"KillPit", KMAT::Vector3(-3.0f, -8.0f, 1.0f), nullptr, false, AddKillBox},
          {"Pusher", KMAT::Vector3(-5.0f, -5.0f, 1.0f), nullptr, false, AddPushBox},
-         {"Scorch", KMAT::Vector3(-3.0f, -8.0f, 0.5f), nullptr, false, AddScorch},
+         {"Scorch", KMAT::Vector3(3.0f, -8.0f, 0.5f), nullptr, false, AddScorch},
      }},
 };
 

@@ -2,6 +2,8 @@
 
 #include "bodyshape.h"
 #include "components/body.h"
+#include "components/destructible.h"
+#include "components/emitter.h"
 #include "components/transform.h"
 #include "engine/entity.h"
 #include "physicsworld.h"
@@ -45,6 +47,9 @@ bool DropSphere(KENG::Engine& engine, const std::string& name, const KMAT::Vecto
     body->SetRigidBody(rigid);
     body->SetPosition(position);
     body->m_drawShapes = true;
+    // Killed (by a kill box), it explodes with its sound.
+    entity->AddComponent<KENG::Destructible>()->m_effectArchetype = "explosion";
+    entity->AddComponent<KENG::Emitter>();
     return true;
 }
 

@@ -11,8 +11,8 @@
 namespace sandbox {
 
 // Drops one sphere entity (radius, unit mass, falling at 9.81 m/s2, never
-// asleep) at the position; with
-// printCollisions it also gets a CollisionPrinter. False when the engine has
+// asleep, a Destructible that leaves the "explosion" effect and an Emitter)
+// at the position; with printCollisions it also gets a CollisionPrinter. False when the engine has
 // no physics or the pool has no free body.
 bool DropSphere(KENG::Engine& engine, const std::string& name, const KMAT::Vector3& position, float radius,
                 bool printCollisions);
