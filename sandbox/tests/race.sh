@@ -2,7 +2,8 @@
 # The sandbox's race on its own X server through window-screenshot.sh: 30 s of
 # game time at 15 fixed steps a second with the four pads of race.script. The
 # screenshot (the four views, the rest of the screen black) is kept for a
-# person to look at, with one taken 20 s in and the run's trace beside them.
+# person to look at, with one taken 20 s in, player 0's chase view cut from
+# it and the run's trace beside them.
 # Checks that the window's whole area shows the scene (no black, no clear
 # colour left in it), that the race ran its 451 updates (the level's load,
 # then 450 steps) to the end and that every ship was traced. Run from the
@@ -24,6 +25,8 @@ grep -q '^Ran 451 updates\.$' "$trace" || { echo "the race did not run its 451 u
 for player in 0 1 2 3; do
   grep -q "^t=30.00 P$player pos=" "$trace" || { echo "no trace of player $player at 30 s" >&2; status=1; }
 done
+# Player 0's chase view: the top left quarter of the window.
+convert "${shot%.png}-later.png" -crop 640x360+0+0 +repage "${shot%.png}-player0.png" 2>/dev/null || true
 [ $status = 0 ] || grep -v 'Internal Failure' "$trace" | tail -40 >&2
 [ $status = 0 ] && echo "race screenshot $shot and trace $trace"
 exit $status
