@@ -32,3 +32,5 @@ public:
 // WAIT_OBJECT_0 + index of the first signalled object (all of them when
 // waitAll), WAIT_TIMEOUT, or WAIT_FAILED for a bad handle or count.
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds);
+// WaitForMultipleObjects on one object.
+DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
