@@ -30,7 +30,9 @@ public:
 
     KUTL::MetaType* GetMeta() const override;
     // Keyboard, mouse, pads, then the rumble timers; only the keyboard read
-    // (then cleared) while the program lacks the focus.
+    // (then cleared) while the program lacks the focus. On an outside
+    // surface (the editor's canvas) the keys and the cursor are first polled
+    // from the X server (window/x11input.h).
     void Update(float dt) override;
 
     // False for keys outside 0 to 255.

@@ -6,7 +6,9 @@
 
 #include "iserializer.h"
 #include "win32/keyboard.h"
+#include "window/windowhandle.h"
 #include "window/winuser.h"
+#include "window/x11input.h"
 
 #include "engine/engine.h"
 #include "moduleinterface/engineobjectconstructor.h"
@@ -44,6 +46,9 @@ Input::~Input() {
 KUTL::MetaType* Input::GetMeta() const { return KUTL::MetaOf<Input>(); }
 
 void Input::Update(float dt) {
+    HWND window = GetEngine() ? static_cast<HWND>(GetEngine()->m_windowHandle) : nullptr;
+    if (window && Platform::GetSurfaceKind(window) == Platform::SurfaceKind::ExternalContext)
+        Platform::PollX11Input();
     if (!HasFocus()) {
         ReadKeyboard();
         for (std::bitset<64>& set : m_bitSetArray) set.reset();

@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include "win32/inputsink.h"
+#include "window/x11input.h"
 #include "windowrecord.h"
 
 namespace Platform {
@@ -67,6 +68,7 @@ BOOL ScreenToClient(HWND window, POINT* point) {
     } else if (record->kind == Platform::SurfaceKind::ExternalContext) {
         x = 0;
         y = 0;
+        Platform::GetX11WindowOrigin(record->external.nativeWindow, &x, &y);
     }
     point->x -= x;
     point->y -= y;

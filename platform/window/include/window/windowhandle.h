@@ -29,6 +29,7 @@ struct ExternalContext {
     void (*getSize)(void* user, int* width, int* height) = nullptr;  // required
     void* (*getProcAddress)(const char* name) = nullptr;             // required
     unsigned int framebuffer = 0;  // the GL frame buffer the toolkit shows (0: the default one)
+    unsigned long nativeWindow = 0;  // the X11 window showing it (0: none); places the cursor
 };
 
 SurfaceKind GetSurfaceKind(HWND window);
