@@ -15,6 +15,8 @@
 #include "window/windowhandle.h"
 #include "window/x11input.h"
 
+#include "ownxserver.h"
+
 namespace {
 
 struct KeyPair {
@@ -74,51 +76,6 @@ TEST(X11KeyTable, GivesTheWindowLayersCodeForEveryKeyBothKnow) {
     EXPECT_EQ(SdlCode("Application"), 0);
 }
 
-// An X server of the test's own, so the keys it presses reach no other
-// test's windows; DISPLAY names it while the object lives.
-class OwnXServer {
-public:
-    OwnXServer() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        m_pid = fork();
-        if (m_pid == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        char number[16] = {};
-        ssize_t length = 0;
-        for (ssize_t n; length < 15 && (n = read(fds[0], number + length, 1)) > 0 && number[length] != '\n';)
-            length += n;
-        close(fds[0]);
-        if (length <= 0) return;
-        const char* previous = getenv("DISPLAY");
-        m_previous = previous ? previous : "";
-        m_hadPrevious = previous != nullptr;
-        m_display = ":" + std::string(number, static_cast<size_t>(length));
-        setenv("DISPLAY", m_display.c_str(), 1);
-    }
-    ~OwnXServer() {
-        if (m_hadPrevious) setenv("DISPLAY", m_previous.c_str(), 1);
-        else unsetenv("DISPLAY");
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    bool Running() const { return !m_display.empty(); }
-
-private:
-    pid_t m_pid = -1;
-    std::string m_display;
-    std::string m_previous;
-    bool m_hadPrevious = false;
-};
-
 bool Xdotool(const std::string& arguments) { return std::system(("xdotool " + arguments).c_str()) == 0; }
 
 bool Down(int virtualKey) {
@@ -127,7 +84,7 @@ bool Down(int virtualKey) {
 }
 
 TEST(X11Input, KeysAndButtonsPressedOnTheServerReadAsTheirCodes) {
-    OwnXServer server;
+    testsupport::OwnXServer server;
     if (!server.Running()) GTEST_SKIP() << "Xvfb could not be started";
     ASSERT_TRUE(Platform::StartX11Input());
     EXPECT_TRUE(win32::InputSink::IsActive());
