@@ -38,6 +38,7 @@
 #include "game/trackmanager.h"
 #include "game/varnisk.h"
 #include "other/aimanager.h"
+#include "other/shockwave.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ const Strings kGameTypes = {"Ability",     "Creature",     "Dust",       "Finale
                             "ShipMovement", "VeyCheckPoint", "EnvironmentEffects", "Follow", "HUD",
                             "MenuCamera",  "Ship",         "BoostRing",  "ShipEffects", "Switch",
                             "Turret",      "Player",       "Varnisk",    "GrandPrix",  "TrackManager",
-                            "AIAgent",     "AIManager"};
+                            "AIAgent",     "AIManager",   "ShockWave"};
 
 KENG::IEngineObjectConstructor* Find(const std::string& name) {
     for (auto* constructor : KENG::EngineModuleInterface::Instance().GetConstructors())
@@ -105,6 +106,7 @@ TEST(GameRegistration, FactoryMakesEachClassByName) {
     EXPECT_TRUE(MakesA<VRN::BoostRing>(e, "BoostRing"));
     EXPECT_TRUE(MakesA<VRN::Switch>(e, "Switch"));
     EXPECT_TRUE(MakesA<VRN::FinaleTrigger>(e, "FinaleTrigger"));
+    EXPECT_TRUE(MakesA<VRN::ShockWave>(e, "ShockWave"));
     EXPECT_TRUE(MakesA<VRN::MenuCamera>(e, "MenuCamera"));
 }
 
@@ -122,7 +124,8 @@ TEST(GameRegistration, BasesAsRegistered) {
                           Case{"HUD", "Component", true}, Case{"Dust", "Agent", false},
                           Case{"AIAgent", "Agent", true}, Case{"Turret", "AIAgent", true},
                           Case{"Turret", "Agent", true}, Case{"Missile", "Component", true},
-                          Case{"Ability", "Component", true}, Case{"MenuCamera", "Camera", true}}) {
+                          Case{"Ability", "Component", true}, Case{"MenuCamera", "Camera", true},
+                          Case{"ShockWave", "Ability", true}, Case{"ShockWave", "Component", true}}) {
         auto* constructor = Find(c.type);
         ASSERT_NE(constructor, nullptr) << c.type;
         EXPECT_EQ(constructor->GetMeta()->IsA(c.kind), c.isA) << c.type << " is a " << c.kind;
@@ -178,7 +181,8 @@ TEST(GameRegistration, MembersAsRegistered) {
         EXPECT_EQ(member->m_typeName, "float") << member->m_name;
 
     for (const char* none : {"Dust", "FinaleTrigger", "MissileLauncher", "ShipAudio", "ShipEnergy", "EnvironmentEffects", "HUD",
-                             "Ship", "Player", "Varnisk", "GrandPrix", "AIManager", "AIAgent", "Turret", "Ability"})
+                             "Ship", "Player", "Varnisk", "GrandPrix", "AIManager", "AIAgent", "Turret", "Ability",
+                             "ShockWave"})
         EXPECT_TRUE(Find(none)->GetMeta()->GetMembers().empty()) << none;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Fires the ship's missiles; firing comes later.
+// The players' weapon on a ship's entity: each shot costs 30 % of the ship's
+// energy range and launches a homing missile from 40 ahead of the ship.
 
 #include "engine/component.h"
 
@@ -8,7 +9,12 @@ namespace VRN {
 class MissileLauncher : public KENG::Component {
 public:
     KUTL::MetaType* GetMeta() const override;
-    // Launches a missile; nothing yet.
+    // Spends the energy and launches a missile entity: a small dynamic sphere
+    // moving at three times the ship's velocity (at most 700), its
+    // Destructible (ten seconds of life, the "emp" death), the shooter's
+    // controller, a faint blue light, a trail and an emitter. Nothing happens,
+    // and nothing is spent, on an entity without a Transform, Body, ShipEnergy
+    // or agent, or while the physics pools have no free body or body shape.
     void Fire();
 };
 
