@@ -476,8 +476,14 @@ TEST_F(CameraTest, QueriesAlongAChainAreAnsweredByTheHead) {
         const char* text;
         bool has;
     };
-    for (const Case& q : {Case{"fire", true}, Case{"Fire", false}, Case{"fir", false}, Case{"killfire", false}, Case{"", true}})
-        EXPECT_EQ(c->HasProperty(q.text), q.has) << q.text;
+    // Each control point answers with its own tags.
+    for (const Case& q : {Case{"fire", true}, Case{"Fire", false}, Case{"fir", false}, Case{"killfire", false}})
+        EXPECT_EQ(a->HasProperty(q.text), q.has) << q.text;
+    EXPECT_TRUE(b->HasProperty("killfire"));
+    EXPECT_FALSE(b->HasProperty("fire"));
+    EXPECT_FALSE(c->HasProperty("fire"));
+    EXPECT_TRUE(c->HasProperty(""));
+    EXPECT_TRUE(a->GetControlPointAtDistance(10.0f)->HasProperty("killfire"));
 
     // Moving the middle rail rebuilds the chain in that rail's next update.
     b->GetTransform()->SetTranslation({40, 0, 30});

@@ -2,7 +2,8 @@
 // A control point of a path. Each rail names the entity of the rail that
 // follows it; the rails linked so form a chain whose first rail (the head)
 // keeps the samples of a Catmull-Rom curve through their positions. Every
-// query asked of a rail is answered by its chain's head.
+// query about the curve asked of a rail is answered by its chain's head; the
+// properties are each control point's own.
 
 #include <string>
 #include <vector>
@@ -46,7 +47,8 @@ public:
     // The control point of the sample ending the piece holding the distance;
     // the head beyond the end or with fewer than two samples.
     KUTL::KelvoPointer<Rail> GetControlPointAtDistance(float distance) const;
-    // True when one of the head's four properties equals the text exactly.
+    // True when one of this rail's four properties equals the text exactly
+    // (a control point's own tags, as the head's queries hand out).
     bool HasProperty(const char* property) const;
 
     std::string nextRailName;

@@ -198,10 +198,8 @@ KUTL::KelvoPointer<Rail> Rail::GetControlPointAtDistance(float distance) const {
 }
 
 bool Rail::HasProperty(const char* property) const {
-    const Rail& head = Head();
     if (!property) return false;
-    return head.property0 == property || head.property1 == property || head.property2 == property ||
-           head.property3 == property;
+    return property0 == property || property1 == property || property2 == property || property3 == property;
 }
 
 }  // namespace KENG

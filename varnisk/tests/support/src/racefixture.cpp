@@ -324,6 +324,13 @@ bool WriteRaceFixture(const std::string& rootFolder) {
                      Part{"compartment/arm/turret_destroyed",
                           Box(KMAT::Vector3(-6.0f, -30.0f, 40.0f), KMAT::Vector3(6.0f, 0.0f, 55.0f))}}))
         return false;
+    const auto creature = [&resources](const char* name, const std::vector<ModelChild>& children) {
+        return WriteChildModel((resources / "Models" / (std::string(name) + ".kmb")).string(), children);
+    };
+    if (!creature(kCreatureModel, {{"head", {0, 0, 0}}, {"body", {0, -10, 0}}, {"tail", {0, -20, 0}}}) ||
+        !creature(kCreatureWideModel, {{"head", {0, 0, 0}}, {"body", {0, -10, 0}}, {"tail", {41, -20, 0}}}) ||
+        !creature(kCreatureSingleModel, {{"head", {0, 0, 0}}}))
+        return false;
     if (!WriteAnimation(resources / "Animations" / "Pulveriser.atx")) return false;
     return WriteShipEffects(resources) && WriteRaceLevel(root) && WriteMenuLevel(root);
 }

@@ -10,8 +10,9 @@
 //   Models\  a model for each piece (its mesh named as its hull), the ships
 //            of players 0 to 4 (mesh "hull"), the two checkpoint gizmos, the
 //            turret (kTurretModel: "compartment" with "arm" and its children
-//            "turret" and "turret_destroyed"), the ship's four wings and the
-//            sky (SkyNodes);
+//            "turret" and "turret_destroyed"), the ship's four wings, the
+//            sky (SkyNodes) and the creatures (kCreatureModel and its two
+//            faulty kin);
 //   ParticleEffects\  the ship's and the dust's effects (kShipEffectNames),
 //            each one emitter with start scales (1, 2) and end scales (4, 6);
 //   Levels\RaceTrack\  the race: "GrandPrix", the finish line, the
@@ -36,6 +37,12 @@ namespace racetest {
 inline constexpr const char* kRaceLevel = "RaceTrack";
 inline constexpr const char* kMenuLevel = "VeyMenu";
 inline constexpr const char* kTurretModel = "m_turret";
+// A creature: three children of the root 10 apart along -Y from the origin
+// (two segments of length 10 and the tail), inside the column a creature
+// allows; one whose tail leaves the column; one with a single child.
+inline constexpr const char* kCreatureModel = "m_creature";
+inline constexpr const char* kCreatureWideModel = "m_creature_wide";
+inline constexpr const char* kCreatureSingleModel = "m_creature_single";
 
 // The track runs along +Y over the slab's top at z = 0.
 struct TrackLayout {
