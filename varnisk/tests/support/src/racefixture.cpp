@@ -18,7 +18,13 @@
 #include "vector4.h"
 
 #include "components/body.h"
+#include "components/boostring.h"
+#include "components/creature.h"
+#include "components/finaletrigger.h"
+#include "components/jumppad.h"
 #include "components/model.h"
+#include "components/rail.h"
+#include "components/switch.h"
 #include "components/transform.h"
 #include "components/veycheckpoint.h"
 #include "engine/entity.h"
@@ -79,6 +85,18 @@ std::vector<Piece> Pieces() {
                       Box(KMAT::Vector3(-L::kSlabHalfWidth, L::kSlabEnd, -20.0f),
                           KMAT::Vector3(L::kSlabHalfWidth, L::kSlabEnd + 40.0f, L::kWallHeight))});
     return pieces;
+}
+
+std::vector<Piece> FinalePieces() {
+    using L = TrackLayout;
+    using F = FinaleLayout;
+    return {{"FinaleNear", "finale_near",
+             Box(KMAT::Vector3(-L::kSlabHalfWidth, L::kSlabStart, -20.0f), KMAT::Vector3(L::kSlabHalfWidth, F::kNearEnd, 0.0f))},
+            {"FinaleFar", "finale_far",
+             Box(KMAT::Vector3(-L::kSlabHalfWidth, F::kFarStart, -20.0f), KMAT::Vector3(L::kSlabHalfWidth, F::kFarEnd, 0.0f))},
+            {"FinaleWall", "finale_wall",
+             Box(KMAT::Vector3(-L::kSlabHalfWidth, F::kFarEnd, -20.0f),
+                 KMAT::Vector3(L::kSlabHalfWidth, F::kFarEnd + 40.0f, L::kWallHeight))}};
 }
 
 KPHY::ShapeFile::Hull HullOf(const std::string& name, const Corners& corners) {
@@ -188,28 +206,94 @@ private:
     std::unique_ptr<enginetest::HeadlessEngine> m_engine;
 };
 
-bool WriteRaceLevel(const std::filesystem::path& root) {
-    WriterRun run(root);
-    KENG::Engine& engine = run.Engine();
-    // The track manager makes the checkpoint entities as the editor's
-    // commands do.
+// The finish line (scoring 1) and the checkpoints in order, made by the
+// track manager as the editor's commands do, and the pieces with their
+// models and hulls.
+bool AddCourse(KENG::Engine& engine, int checkPoints, KMAT::Vector3 (*checkPoint)(int), const std::vector<Piece>& pieces) {
     KUTL::KelvoPointer<VRN::TrackManager> track = engine.Create<VRN::TrackManager>();
     if (!track.Get()) return false;
     KUTL::KelvoPointer<VRN::VeyCheckPoint> finishLine =
         track->GetOrCreateFinishLine(TrackLayout::FinishLine(), KMAT::Vector3(0.0f, 1.0f, 0.0f));
     if (finishLine.Get()) finishLine->m_scoreValue = 1;
-    for (int i = 0; i < TrackLayout::kCheckPointCount; ++i) {
-        KUTL::KelvoPointer<VRN::VeyCheckPoint> checkPoint;
-        track->CreateCheckPoint(TrackLayout::CheckPoint(i), checkPoint);
+    for (int i = 0; i < checkPoints; ++i) {
+        KUTL::KelvoPointer<VRN::VeyCheckPoint> made;
+        track->CreateCheckPoint(checkPoint(i), made);
     }
     engine.m_factory.DestroyObject(track->m_objectID);
-    for (const Piece& piece : Pieces()) {
+    for (const Piece& piece : pieces) {
         KUTL::KelvoPointer<KENG::Entity> entity = engine.CreateEntity(piece.entity);
         if (KENG::Model* model = entity->AddComponent<KENG::Model>().Get())
             model->LoadModel(std::string("Models\\") + piece.name + ".kmb");
         if (KENG::Body* body = entity->AddComponent<KENG::Body>().Get()) body->SetShape(piece.name);
     }
+    return true;
+}
+
+bool WriteRaceLevel(const std::filesystem::path& root) {
+    WriterRun run(root);
+    KENG::Engine& engine = run.Engine();
+    if (!AddCourse(engine, TrackLayout::kCheckPointCount, &TrackLayout::CheckPoint, Pieces())) return false;
     return enginetest::WriteLevel(engine, (root / "Resources" / "Levels").string(), kRaceLevel, {"GrandPrix"},
+                                  KENG::LevelData());
+}
+
+constexpr const char* kGizmoModel = "Models\\m_editor_gizmo_checkPoint.kmb";
+
+KUTL::KelvoPointer<KENG::Entity> MakeAt(KENG::Engine& engine, const char* name, const KMAT::Vector3& at) {
+    KUTL::KelvoPointer<KENG::Entity> entity = engine.CreateEntity(name);
+    entity->GetTransform()->SetTranslation(at);
+    return entity;
+}
+
+// A procedural sphere of the radius (contacts reported, never resolved); its
+// scale reaches the shape through the entity's Model.
+void AddSphereVolume(KENG::Entity& entity, float radius) {
+    entity.GetTransform()->SetScale(KMAT::Vector3(radius, radius, radius));
+    entity.AddComponent<KENG::Model>()->LoadModel(kGizmoModel);
+    entity.AddComponent<KENG::Body>()->SetShape("sphere");
+}
+
+void AddRail(KENG::Engine& engine, const char* name, const KMAT::Vector3& at, const char* next, const char* tag = "") {
+    KUTL::KelvoPointer<KENG::Rail> rail = MakeAt(engine, name, at)->AddComponent<KENG::Rail>();
+    rail->nextRailName = next;
+    rail->property0 = tag;
+}
+
+bool WriteFinaleLevel(const std::filesystem::path& root) {
+    using F = FinaleLayout;
+    WriterRun run(root);
+    KENG::Engine& engine = run.Engine();
+    if (!AddCourse(engine, F::kCheckPointCount, &F::CheckPoint, FinalePieces())) return false;
+
+    KUTL::KelvoPointer<KENG::Entity> ring = MakeAt(engine, "BoostRing0", F::Switch());
+    ring->AddComponent<KENG::Model>()->LoadModel(kGizmoModel);
+    ring->AddComponent<KENG::Body>()->SetShape("sphere");
+    ring->AddComponent<VRN::Switch>()->m_activeTimeMax = F::kSwitchActiveTime;
+    KUTL::KelvoPointer<VRN::BoostRing> boost = ring->AddComponent<VRN::BoostRing>();
+    boost->m_startPosition = F::Switch();
+    boost->m_endPosition = F::Switch() + KMAT::Vector3(0.0f, 0.0f, 20.0f);
+    ring->GetTransform()->SetTranslation(F::Switch());
+
+    KUTL::KelvoPointer<KENG::Entity> pad = MakeAt(engine, "JumpPad0", F::JumpPad());
+    AddSphereVolume(*pad, F::kPadRadius);
+    pad->AddComponent<VRN::JumpPad>()->m_jumpUpFactor = F::kJumpUpFactor;
+
+    KUTL::KelvoPointer<KENG::Entity> finale = MakeAt(engine, "FinaleTrigger0", F::FinaleTrigger());
+    AddSphereVolume(*finale, F::kTriggerRadius);
+    finale->AddComponent<VRN::FinaleTrigger>();
+
+    // The finale camera rides beside the course looking down it.
+    AddRail(engine, "FinalCameraRail_0", F::FinaleTrigger() + KMAT::Vector3(250.0f, -300.0f, 150.0f), "FinalCameraRail_1");
+    AddRail(engine, "FinalCameraRail_1", F::FinaleTrigger() + KMAT::Vector3(250.0f, 900.0f, 150.0f), "");
+    AddRail(engine, "FinalLookAtCameraRail_0", F::FinaleTrigger() + KMAT::Vector3(0.0f, 100.0f, 10.0f),
+            "FinalLookAtCameraRail_1");
+    AddRail(engine, "FinalLookAtCameraRail_1", F::FinaleTrigger() + KMAT::Vector3(0.0f, 1700.0f, 40.0f), "");
+    AddRail(engine, "DragonRail_0", F::DragonStart(), "DragonRail_1", "killfire");
+    AddRail(engine, "DragonRail_1", F::DragonEnd(), "", "killfire");
+    KUTL::KelvoPointer<VRN::Creature> dragon = MakeAt(engine, "FinalDragon0", F::DragonStart())->AddComponent<VRN::Creature>();
+    dragon->m_modelPath = std::string("Models\\") + kCreatureModel + ".kmb";
+    dragon->m_railName = "DragonRail_0";
+    return enginetest::WriteLevel(engine, (root / "Resources" / "Levels").string(), kFinaleLevel, {"GrandPrix"},
                                   KENG::LevelData());
 }
 
@@ -302,7 +386,9 @@ bool WriteRaceFixture(const std::string& rootFolder) {
                      ec.message().c_str());
         return false;
     }
-    for (const Piece& piece : Pieces()) {
+    std::vector<Piece> pieces = Pieces();
+    for (const Piece& piece : FinalePieces()) pieces.push_back(piece);
+    for (const Piece& piece : pieces) {
         if (!WriteShape(resources / "Shapes" / (std::string(piece.name) + ".kshp"), HullOf(piece.name, piece.corners)))
             return false;
         if (!WriteModel(resources / "Models" / (std::string(piece.name) + ".kmb"), piece.name, piece.corners))
@@ -332,7 +418,7 @@ bool WriteRaceFixture(const std::string& rootFolder) {
         !creature(kCreatureSingleModel, {{"head", {0, 0, 0}}}))
         return false;
     if (!WriteAnimation(resources / "Animations" / "Pulveriser.atx")) return false;
-    return WriteShipEffects(resources) && WriteRaceLevel(root) && WriteMenuLevel(root);
+    return WriteShipEffects(resources) && WriteRaceLevel(root) && WriteFinaleLevel(root) && WriteMenuLevel(root);
 }
 
 }  // namespace racetest

@@ -17,6 +17,7 @@
 //            each one emitter with start scales (1, 2) and end scales (4, 6);
 //   Levels\RaceTrack\  the race: "GrandPrix", the finish line, the
 //            checkpoints and the pieces;
+//   Levels\Finale\     the finale course (FinaleLayout), "GrandPrix";
 //   Levels\VeyMenu\    the level a race's end loads, with the plain
 //            "GameMode";
 //   Animations\Pulveriser.atx  the pulveriser's texture animation.
@@ -36,6 +37,7 @@ namespace racetest {
 
 inline constexpr const char* kRaceLevel = "RaceTrack";
 inline constexpr const char* kMenuLevel = "VeyMenu";
+inline constexpr const char* kFinaleLevel = "Finale";
 inline constexpr const char* kTurretModel = "m_turret";
 // A creature: three children of the root 10 apart along -Y from the origin
 // (two segments of length 10 and the tail), inside the column a creature
@@ -68,6 +70,40 @@ struct TrackLayout {
     static KMAT::Vector3 CheckPoint(int index) {
         return KMAT::Vector3(0.0f, 1000.0f * static_cast<float>(index + 1), 10.0f);
     }
+};
+
+// The finale course along +Y over two slabs with a gap between them (top at
+// z = 0, the width of TrackLayout's), from the start beside the finish line
+// to a wall: the switch with its boost ring, the jump pad before the gap,
+// the finale trigger beyond it, the finale camera's rails
+// ("FinalCameraRail_0/1", "FinalLookAtCameraRail_0/1") and "FinalDragon0"
+// (kCreatureModel), which flies back down the course above it on
+// "DragonRail_0/1", both tagged "killfire".
+struct FinaleLayout {
+    // The first slab: y in [TrackLayout::kSlabStart, kNearEnd]; the second:
+    // y in [kFarStart, kFarEnd], the wall beyond it.
+    static constexpr float kNearEnd = 1450.0f;
+    static constexpr float kFarStart = 1600.0f;
+    static constexpr float kFarEnd = 5000.0f;
+    static constexpr int kCheckPointCount = 3;
+    static KMAT::Vector3 CheckPoint(int index) {
+        const float y[kCheckPointCount] = {1000.0f, 3000.0f, 4000.0f};
+        return KMAT::Vector3(0.0f, y[index], 10.0f);
+    }
+    // "BoostRing0": the ring and its switch, whose body is a unit sphere
+    // (the ring keeps its entity's scale at 1) on player 0's lane at a
+    // hovering ship's height.
+    static KMAT::Vector3 Switch() { return KMAT::Vector3(-5.0f, 400.0f, 5.5f); }
+    static constexpr float kSwitchActiveTime = 2.0f;
+    // "JumpPad0": a sphere of kPadRadius across the lanes, launching along +Y.
+    static KMAT::Vector3 JumpPad() { return KMAT::Vector3(0.0f, 1300.0f, 0.0f); }
+    static constexpr float kPadRadius = 40.0f;
+    static constexpr float kJumpUpFactor = 0.5f;
+    // "FinaleTrigger0": a sphere of kTriggerRadius.
+    static KMAT::Vector3 FinaleTrigger() { return KMAT::Vector3(0.0f, 2500.0f, 0.0f); }
+    static constexpr float kTriggerRadius = 60.0f;
+    static KMAT::Vector3 DragonStart() { return KMAT::Vector3(0.0f, 4800.0f, 60.0f); }
+    static KMAT::Vector3 DragonEnd() { return KMAT::Vector3(0.0f, 2000.0f, 60.0f); }
 };
 
 inline constexpr const char* kShipEffectNames[] = {
