@@ -3,8 +3,9 @@
 // the Physics system alone over the same bodies, in the same run; then the
 // same gameplay frame once the ships' energy, sound, effects and dust and
 // their follow cameras are taken off, so the two frames show what those cost;
-// last, that frame with four turrets beside the track firing and eight
-// missiles in flight.
+// then that frame with four turrets beside the track firing and eight
+// missiles in flight; last, the frame of the same race moved to the finale
+// course, its dragon flying and breathing its killing fire.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -21,6 +22,7 @@
 #include "racetest/racefixture.h"
 
 #include "components/body.h"
+#include "components/creature.h"
 #include "components/destructible.h"
 #include "components/dust.h"
 #include "components/emitter.h"
@@ -161,6 +163,26 @@ public:
         }
     }
 
+    // Loads the finale course (once): the ships respawn at its start, the
+    // turrets and missiles go with the old level, and the dragon starts; its
+    // cone is tested against every ship and drawn in every frame.
+    bool MoveToFinale() {
+        if (m_finale) return true;
+        m_finale = true;
+        m_missiles.clear();
+        KENG::Engine& engine = **m_engine;
+        KENG::Game& game = *engine.GetGame();
+        game.m_pendingLevel = racetest::kFinaleLevel;
+        m_engine->Step(kFrame);
+        if (KENG::GameMode* mode = game.GetGameMode().Get()) mode->m_waitingToStart = false;
+        KENG::Entity* dragon = engine.FindEntity("FinalDragon0").Get();
+        VRN::Creature* creature = dragon ? dragon->GetComponent<VRN::Creature>().Get() : nullptr;
+        if (!creature) return false;
+        creature->OnTriggerEnter(KENG::CollisionInfo());
+        for (int i = 0; i < 30; ++i) m_engine->Step(kFrame);
+        return true;
+    }
+
 private:
     std::filesystem::path m_previous = std::filesystem::current_path();
     std::filesystem::path m_root;
@@ -168,6 +190,7 @@ private:
     KENG::Physics* m_physics = nullptr;
     bool m_extrasOff = false;
     bool m_armed = false;
+    bool m_finale = false;
     std::vector<KUTL::KelvoPointer<VRN::Missile>> m_missiles;
     unsigned m_fired = 0;
 };
@@ -209,8 +232,8 @@ void BM_GameplayFrameFourShipsRaceComponentsOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_GameplayFrameFourShipsRaceComponentsOnly)->Unit(benchmark::kMicrosecond);
 
-// Registered last: the turrets stay for the rest of the run (the ships' extras
-// are off, so this compares with the frame before).
+// The turrets stay until the finale's frame (the ships' extras are off, so
+// this compares with the frame before).
 void BM_GameplayFrameMissilesAndTurrets(benchmark::State& state) {
     Race& race = TheRace();
     if (!race.Ready()) {
@@ -226,6 +249,17 @@ void BM_GameplayFrameMissilesAndTurrets(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GameplayFrameMissilesAndTurrets)->Unit(benchmark::kMicrosecond);
+
+// After the turrets' frame: the race stays on the finale course.
+void BM_GameplayFrameFinaleDragon(benchmark::State& state) {
+    Race& race = TheRace();
+    if (!race.Ready() || !race.MoveToFinale()) {
+        state.SkipWithError("the finale course could not be set up");
+        return;
+    }
+    for (auto _ : state) race.GameplayFrame();
+}
+BENCHMARK(BM_GameplayFrameFinaleDragon)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
