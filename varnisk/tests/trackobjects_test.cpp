@@ -8,10 +8,12 @@
 
 #include "delegate.h"
 #include "racetest/racetest.h"
+#include "racetest/shiptest.h"
 #include "scene/inode.h"
 #include "testsupport/capture.h"
 
 #include "components/boostring.h"
+#include "components/jumppad.h"
 #include "components/model.h"
 #include "components/pulveriser.h"
 #include "components/switch.h"
@@ -215,6 +217,38 @@ TEST_F(TrackObjectTest, PulveriserWithoutAChildOrAModelDoesNothing) {
         EXPECT_EQ(model->m_node->GetTextureAnimation(), nullptr);
     }
     EXPECT_NE(Add<VRN::Pulveriser>(MakeEntity("NoModel"), "Pulveriser").Get(), nullptr);
+}
+
+class JumpPadTest : public racetest::ShipTest {};
+
+TEST_F(JumpPadTest, APadTurnedUpLaunchesStraightUpOncePerNewContact) {
+    SpawnShips(1);
+    Go();
+    // A sphere of radius 40 whose forward (+Y) is turned onto +Z.
+    const Vector3 at(0.0f, 500.0f, 5.5f);
+    KelvoPointer<KENG::Entity> entity = MakeEntity("Pad", at, Vector3(40, 40, 40));
+    entity->GetTransform()->StoreRotation(KMAT::Quaternion(0.7071068f, 0.0f, 0.0f, 0.7071068f));
+    Add<KENG::Model>(entity, "Model", [](KENG::Model& m) { m.m_modelName = "Models\\m_editor_gizmo_checkPoint.kmb"; });
+    AddBody(entity, "sphere");
+    Add<VRN::JumpPad>(entity, "JumpPad", [](VRN::JumpPad& pad) { pad.m_jumpUpFactor = 0.5f; });
+    Step();
+
+    Place(at);
+    Step();
+    EXPECT_TRUE(Movement().m_isJumping);
+    racetest::ExpectVectorNear(Rigid().m_velocity, Vector3(0, 0, 300), 5.0f);
+    // Still inside it, stopped: the contact continues and launches nothing.
+    for (int i = 0; i < 5; ++i) {
+        Rigid().m_velocity = Vector3();
+        Step();
+        EXPECT_LT(Rigid().m_velocity.z, 50.0f) << i;
+    }
+    // Out and back in: a new contact, a new launch.
+    Place(at + Vector3(0, 300, 0));
+    Step();
+    Place(at);
+    Step();
+    EXPECT_GT(Rigid().m_velocity.z, 250.0f);
 }
 
 }  // namespace
