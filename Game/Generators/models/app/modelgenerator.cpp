@@ -1,9 +1,11 @@
 // ModelGenerator <working folder>: writes the generator's scenes and their
-// Photoshop documents into the working folder's Art/Assets, where the
-// converter turns them into models, hulls and textures.
+// Photoshop documents into the working folder's Art/Assets (the sandbox's in
+// its sub-folder Sandbox), where the converter turns them into models, hulls
+// and textures.
 
 #include <cstdio>
 
+#include "modelgen/gamemodels.h"
 #include "modelgen/sandboxmodels.h"
 
 int main(int argc, char** argv) {
@@ -12,11 +14,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string error;
-    if (!modelgen::WriteSandboxModels(argv[1], &error)) {
+    if (!modelgen::WriteSandboxModels(argv[1], &error) || !modelgen::WriteGameModels(argv[1], &error)) {
         std::fprintf(stderr, "ModelGenerator: %s\n", error.c_str());
         return 1;
     }
-    std::printf("ModelGenerator: %zu scenes written to %s/%s\n", modelgen::SandboxScenes().size(), argv[1],
-                modelgen::kSandboxAssets);
+    std::printf("ModelGenerator: %zu scenes written to %s/%s, %zu to %s/%s\n", modelgen::SandboxScenes().size(),
+                argv[1], modelgen::kSandboxAssets, modelgen::GameScenes().size(), argv[1], modelgen::kGameAssets);
     return 0;
 }

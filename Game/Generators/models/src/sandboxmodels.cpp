@@ -4,19 +4,13 @@
 
 #include "modelgen/photoshopwriter.h"
 #include "modelgen/scenewriters.h"
+#include "modelgen/texturerow.h"
 
 namespace modelgen {
 
 const char* const kSandboxAssets = "Art/Assets/Sandbox";
 
 namespace {
-
-struct TextureRow {
-    const char* file;
-    int size;
-    Rgb light, dark;
-    int squares;  // checker squares per side; 1 is a plain colour with a dark border
-};
 
 const TextureRow kTextures[] = {
     {"t_sandbox_floor.psd", 64, {150, 150, 160}, {90, 90, 100}, 8},
@@ -25,45 +19,6 @@ const TextureRow kTextures[] = {
     {"t_sandbox_glass_ambient.psd", 32, {60, 70, 90}, {40, 50, 70}, 1},
     {"t_sandbox_glass_opacity.psd", 32, {110, 110, 110}, {230, 230, 230}, 1},
 };
-
-Rgb TexturePixel(const TextureRow& row, int x, int y) {
-    if (row.squares > 1) {
-        const int side = row.size / row.squares;
-        return ((x / side + y / side) % 2) ? row.dark : row.light;
-    }
-    const int border = row.size / 16;
-    const bool edge = x < border || y < border || x >= row.size - border || y >= row.size - border;
-    return edge ? row.dark : row.light;
-}
-
-// Table rows built field by field (aggregate rows leave most fields to their
-// defaults, which the compiler's warnings would flag).
-Material Textured(const char* name, const char* diffuse, Vec3 colour = {1, 1, 1}) {
-    Material material;
-    material.name = name;
-    material.diffuse = diffuse;
-    material.diffuseColour = colour;
-    return material;
-}
-
-Node Box(const char* path, Vec3 translation, Vec3 size, const char* material, float uvRepeat = 1.0f) {
-    Node node;
-    node.path = path;
-    node.translation = translation;
-    node.boxSize = size;
-    node.material = material;
-    node.uvRepeat = uvRepeat;
-    return node;
-}
-
-Scene MakeScene(const char* name, SceneFormat format, std::vector<Material> materials, std::vector<Node> nodes) {
-    Scene scene;
-    scene.name = name;
-    scene.format = format;
-    scene.materials = std::move(materials);
-    scene.nodes = std::move(nodes);
-    return scene;
-}
 
 }  // namespace
 
@@ -109,14 +64,7 @@ bool WriteSandboxModels(const std::string& workingFolder, std::string* error) {
         if (error) *error = "cannot make " + folder.string() + ": " + ec.message();
         return false;
     }
-    for (const TextureRow& row : kTextures) {
-        const std::string path = (folder / row.file).string();
-        if (!WritePhotoshopDocument(path, row.size, row.size,
-                                    [&row](int x, int y) { return TexturePixel(row, x, y); })) {
-            if (error) *error = "cannot write " + path;
-            return false;
-        }
-    }
+    if (!WriteTextureRows(folder.string(), kTextures, std::size(kTextures), error)) return false;
     for (const Scene& scene : SandboxScenes()) {
         const std::string path = (folder / (scene.name + ".mb")).string();
         const bool written = scene.format == SceneFormat::Gltf ? WriteGltfScene(scene, path, error)

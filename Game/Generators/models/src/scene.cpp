@@ -30,6 +30,40 @@ BoxMesh MakeBox(const Vec3& size, float uvRepeat) {
     return box;
 }
 
+Material Textured(const char* name, const char* diffuse, Vec3 colour) {
+    Material material;
+    material.name = name;
+    material.diffuse = diffuse;
+    material.diffuseColour = colour;
+    return material;
+}
+
+Node Box(const std::string& path, Vec3 translation, Vec3 size, const char* material, float uvRepeat) {
+    Node node;
+    node.path = path;
+    node.translation = translation;
+    node.boxSize = size;
+    node.material = material;
+    node.uvRepeat = uvRepeat;
+    return node;
+}
+
+Scene MakeScene(const char* name, SceneFormat format, std::vector<Material> materials, std::vector<Node> nodes) {
+    Scene scene;
+    scene.name = name;
+    scene.format = format;
+    scene.materials = std::move(materials);
+    scene.nodes = std::move(nodes);
+    return scene;
+}
+
+Node Group(const std::string& path, Vec3 translation) {
+    Node node;
+    node.path = path;
+    node.translation = translation;
+    return node;
+}
+
 Vec3 ToYUp(const Vec3& v) { return {v.x, v.z, -v.y}; }
 
 std::string LeafName(const std::string& path) {

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "modelgen/gamemodels.h"
 #include "modelgen/sandboxmodels.h"
 #include "records/modeldata.h"
 #include "records/modelfile.h"
@@ -48,17 +51,33 @@ const KelvoGFX::MeshData* FindMesh(const KelvoGFX::ModelData& model, const std::
     return nullptr;
 }
 
-// Checks the model and hull files of every scene below a resources folder.
-void ExpectConvertedScenes(const fs::path& resources) {
-    for (const modelgen::Scene& scene : modelgen::SandboxScenes()) {
+// The model names a collision list of the working folder holds.
+Strings CollisionList(const fs::path& workingFolder, const char* list) {
+    Strings names;
+    std::ifstream in(workingFolder / "Collision" / list);
+    for (std::string line; std::getline(in, line);) names.push_back(line);
+    return names;
+}
+
+// Checks the model and hull files of every scene below a resources folder
+// (in its sub-folder of Models and Shapes); a scene in the no-collision list
+// has no hulls.
+void ExpectConvertedScenes(const fs::path& resources, const std::vector<modelgen::Scene>& scenes,
+                           const std::string& folder, const Strings& noCollision = {}) {
+    for (const modelgen::Scene& scene : scenes) {
         SCOPED_TRACE(scene.name);
-        const fs::path model = resources / "Models" / "Sandbox" / (scene.name + ".kmb");
+        const fs::path model = resources / "Models" / folder / (scene.name + ".kmb");
         std::unique_ptr<KelvoGFX::ModelData> data(KelvoGFX::ReadModelFile(model.string()));
         ASSERT_NE(data, nullptr) << model;
         EXPECT_EQ(MeshNames(*data), AuthoredNames(scene));
 
+        const fs::path shapeFile = resources / "Shapes" / folder / (scene.name + ".kshp");
+        if (std::find(noCollision.begin(), noCollision.end(), scene.name) != noCollision.end()) {
+            EXPECT_FALSE(fs::exists(shapeFile));
+            continue;
+        }
         KPHY::ShapeFile shapes;
-        ASSERT_TRUE(shapes.Read(KUTL::Path((resources / "Shapes" / "Sandbox" / (scene.name + ".kshp")).string())));
+        ASSERT_TRUE(shapes.Read(KUTL::Path(shapeFile.string())));
         Strings hullNames;
         for (const auto& hull : shapes.m_hulls) hullNames.push_back(hull.m_name);
         for (const modelgen::Node& node : scene.nodes) {
@@ -92,7 +111,7 @@ TEST_F(ModelGeneratorTest, ConvertedScenesKeepEveryAuthoredNodeName) {
     fs::create_directories(Res());
     ASSERT_EQ(Generate(), 0) << testsupport::TempDir::Read(Log());
     ASSERT_EQ(Convert(), 0) << testsupport::TempDir::Read(Log());
-    ExpectConvertedScenes(Res());
+    ExpectConvertedScenes(Res(), modelgen::SandboxScenes(), "Sandbox");
     // Every document a material names became a texture.
     for (const auto& entry : fs::directory_iterator(m_dir / "work" / modelgen::kSandboxAssets)) {
         if (entry.path().extension() != ".psd") continue;
@@ -128,6 +147,73 @@ TEST_F(ModelGeneratorTest, AnObjSceneCarriesTransparencyAndItsAmbientTexture) {
 }
 
 // The build's content target converted the same scenes into the source tree.
-TEST(ModelContent, TheBuildConvertedEveryScene) { ExpectConvertedScenes(fs::path(KELVO_SOURCE_DIR) / "Resources"); }
+TEST(ModelContent, TheBuildConvertedEveryScene) {
+    const fs::path source = KELVO_SOURCE_DIR;
+    ExpectConvertedScenes(source / "Resources", modelgen::SandboxScenes(), "Sandbox");
+    ExpectConvertedScenes(source / "Resources", modelgen::GameScenes(), "",
+                          CollisionList(source / "Game", "no_collision.kcol"));
+}
+
+// A scene the table draws transparent (OBJ with an opacity texture) gives
+// every mesh of its model the transparency flag; the others have none.
+TEST(ModelContent, TransparentScenesKeepTheirFlag) {
+    bool anyTransparent = false;
+    for (const modelgen::Scene& scene : modelgen::GameScenes()) {
+        SCOPED_TRACE(scene.name);
+        const bool transparent = modelgen::IsTransparent(scene);
+        anyTransparent = anyTransparent || transparent;
+        std::unique_ptr<KelvoGFX::ModelData> model(KelvoGFX::ReadModelFile(
+            (fs::path(KELVO_SOURCE_DIR) / "Resources" / "Models" / (scene.name + ".kmb")).string()));
+        ASSERT_NE(model, nullptr);
+        for (const auto& entry : model->GetEntries())
+            for (int i = 0; i < entry.mesh->GetMaterialCount(); ++i)
+                EXPECT_EQ(entry.mesh->GetMaterials()[i].transparent, transparent ? 1 : 0) << entry.mesh->GetName();
+    }
+    EXPECT_TRUE(anyTransparent);
+}
+
+// The models whose node trees the game walks hold the paths it looks up.
+TEST(ModelContent, TheGameFindsTheNodesItLooksUp) {
+    const struct {
+        const char* model;
+        std::vector<const char*> paths;
+    } cases[] = {
+        {"m_ship_vavazezi_00", {"\\hull"}},
+        {"m_ship_vavazezi_03", {"\\hull"}},
+        {"m_ship_vavazezi_0", {"\\hull"}},
+        {"m_sky_ring_00", {"\\globe", "\\clouds0", "\\clouds2", "\\ring_pivot\\ring00", "\\ring_pivot\\ring15"}},
+        {"m_metal_prop_turret_00",
+         {"\\compartment\\arm", "\\compartment\\arm\\turret", "\\compartment\\arm\\turret_destroyed"}},
+        {"m_menu_prop_engine_00", {"\\turbine\\fan", "\\head\\charge"}},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<KelvoGFX::ModelData> model(KelvoGFX::ReadModelFile(
+            (fs::path(KELVO_SOURCE_DIR) / "Resources" / "Models" / (std::string(c.model) + ".kmb")).string()));
+        ASSERT_NE(model, nullptr) << c.model;
+        for (const char* path : c.paths) EXPECT_NE(FindMesh(*model, path), nullptr) << c.model << " " << path;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The creature moves the top-level nodes of its model as segments, and refuses
+// a model whose nodes leave the column |x| <= 40, |z| <= 40, y >= -40.
+TEST(ModelContent, TheDragonsSegmentsLieInsideTheCreaturesColumn) {
+    std::unique_ptr<KelvoGFX::ModelData> model(KelvoGFX::ReadModelFile(
+        (fs::path(KELVO_SOURCE_DIR) / "Resources" / "Models" / "m_creature_dragon_00.kmb").string()));
+    ASSERT_NE(model, nullptr);
+    int segments = 0;
+    for (const auto& entry : model->GetEntries()) {
+        if (entry.mesh->GetName().find('\\', 1) != std::string::npos) continue;  // not a top-level node
+        const float x = entry.transform(0, 3), y = entry.transform(1, 3), z = entry.transform(2, 3);
+        EXPECT_TRUE(std::abs(x) <= 40 && std::abs(z) <= 40 && y >= -40)
+            << entry.mesh->GetName() << " at " << x << " " << y << " " << z;
+        ++segments;
+    }
+    EXPECT_GE(segments, 3);
+    EXPECT_LT(model->GetEntries().back().transform(1, 3), -20.0f);  // the segments keep their places
+}
 
 }  // namespace

@@ -54,6 +54,13 @@ BoxMesh MakeBox(const Vec3& size, float uvRepeat);
 // The file axes (Y up) of an engine vector: (x, z, -y).
 Vec3 ToYUp(const Vec3& v);
 
+// Table rows built field by field (aggregate rows leave most fields to their
+// defaults, which the compiler's warnings would flag).
+Material Textured(const char* name, const char* diffuse, Vec3 colour = {1, 1, 1});
+Node Box(const std::string& path, Vec3 translation, Vec3 size, const char* material, float uvRepeat = 1.0f);
+Node Group(const std::string& path, Vec3 translation = {});
+Scene MakeScene(const char* name, SceneFormat format, std::vector<Material> materials, std::vector<Node> nodes);
+
 // The name of a node's last path component and of its parent's path ("" at the top).
 std::string LeafName(const std::string& path);
 std::string ParentPath(const std::string& path);
