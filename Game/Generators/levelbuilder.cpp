@@ -1,12 +1,13 @@
 // levelbuilder: writes the generated levels, each from its row in the table
-// below, through the engine's own SaveLevel (enginetest::WriteLevel): the
+// below (the sandbox's) or in the course table of levels/gamelevels.cpp (the
+// game's), through the engine's own SaveLevel (enginetest::WriteLevel): the
 // engine runs headless without a device, so a level always matches the
 // loader.
 //
-//   levelbuilder -o <level folder>
+//   levelbuilder -o <level folder> [-g <game maps folder>]
 //
-// Each level goes to <level folder>\<Name>\<Name>.xml; the same table gives
-// the same bytes on every run.
+// Each level goes to <folder>\<Name>\<Name>.xml; the same tables give the
+// same bytes on every run.
 
 #include <getopt.h>
 
@@ -31,6 +32,7 @@
 #include "components/trigger.h"
 #include "enginetest/headlessengine.h"
 #include "enginetest/levelwriter.h"
+#include "levels/gamelevels.h"
 
 namespace {
 
@@ -216,22 +218,26 @@ bool Build(const LevelRow& level, const std::string& folder) {
 
 int main(int argc, char** argv) {
     std::string folder;
+    std::string gameMaps;
     opterr = 0;
-    for (int c; (c = getopt(argc, argv, "o:")) != -1;) {
+    for (int c; (c = getopt(argc, argv, "o:g:")) != -1;) {
         if (c == 'o') {
             folder = optarg;
+        } else if (c == 'g') {
+            gameMaps = optarg;
         } else {
-            std::fprintf(stderr, "Usage: levelbuilder -o <level folder>\n");
+            std::fprintf(stderr, "Usage: levelbuilder -o <level folder> [-g <game maps folder>]\n");
             return 2;
         }
     }
     if (folder.empty() || optind < argc) {
-        std::fprintf(stderr, "Usage: levelbuilder -o <level folder>\n");
+        std::fprintf(stderr, "Usage: levelbuilder -o <level folder> [-g <game maps folder>]\n");
         return 2;
     }
     for (const LevelRow& level : kLevels) {
         if (!Build(level, folder)) return 1;
         std::printf("Wrote the level '%s' into %s.\n", level.name, folder.c_str());
     }
+    if (!gameMaps.empty() && !levelbuilder::WriteGameLevels(gameMaps)) return 1;
     return 0;
 }

@@ -70,13 +70,13 @@ Scene Gizmo(const char* kind, std::vector<Node> nodes) {
 // A gizmo of one box.
 Scene Gizmo(const char* kind, Vec3 size) { return Gizmo(kind, {Box("gizmo", {0, 0, 0}, size, "gizmo")}); }
 
-// A track piece: a slab 120 wide and 400 long with its top at height 0,
+// A track piece: a slab 300 wide and 1000 long with its top at height 0,
 // kerbs along both sides.
 Scene TrackPiece(const char* name, const char* texture) {
     return MakeScene(name, SceneFormat::Gltf, {Textured("surface", texture), Textured("kerb", "t_metal_prop_hazard.psd")},
-                     {Box("surface", {0, 0, -5}, {120, 400, 10}, "surface", 8),
-                      Box("kerb_left", {-62, 0, 2}, {4, 400, 4}, "kerb", 16),
-                      Box("kerb_right", {62, 0, 2}, {4, 400, 4}, "kerb", 16)});
+                     {Box("surface", {0, 0, -5}, {300, 1000, 10}, "surface", 10),
+                      Box("kerb_left", {-152, 0, 3}, {4, 1000, 6}, "kerb", 25),
+                      Box("kerb_right", {152, 0, 3}, {4, 1000, 6}, "kerb", 25)});
 }
 
 Material Glow() {
@@ -148,8 +148,8 @@ const std::vector<Scene>& GameScenes() {
             {Textured("casing", "t_menu_prop_engine.psd"), Textured("gauge", "t_menu_prop_engine_gauge.psd")},
             {Box("turbine", {0, 0, 0}, {6, 10, 6}, "casing"), Box("turbine/fan", {0, 5.2f, 0}, {5, 0.4f, 5}, "casing"),
              Box("head", {0, -6, 0}, {4, 2, 4}, "casing"), Box("head/charge", {0, -1.1f, 0}, {2, 0.2f, 3}, "gauge")}));
-        // A ring the ships fly through: four glowing bars round an open middle
-        // (each bar its own hull), drawn transparent.
+        // A ring the ships fly through: four glowing bars round an open middle,
+        // drawn transparent (its level gives it a sphere for a body).
         table.push_back(MakeScene("m_metal_prop_boostRing_00", SceneFormat::Obj, {Glow()},
                                   {Box("ring_top", {0, 0, 38}, {80, 4, 4}, "glow"),
                                    Box("ring_bottom", {0, 0, 2}, {80, 4, 4}, "glow"),

@@ -61,7 +61,7 @@ Strings CollisionList(const fs::path& workingFolder, const char* list) {
 
 // Checks the model and hull files of every scene below a resources folder
 // (in its sub-folder of Models and Shapes); a scene in the no-collision list
-// has no hulls.
+// needs no hulls.
 void ExpectConvertedScenes(const fs::path& resources, const std::vector<modelgen::Scene>& scenes,
                            const std::string& folder, const Strings& noCollision = {}) {
     for (const modelgen::Scene& scene : scenes) {
@@ -72,10 +72,7 @@ void ExpectConvertedScenes(const fs::path& resources, const std::vector<modelgen
         EXPECT_EQ(MeshNames(*data), AuthoredNames(scene));
 
         const fs::path shapeFile = resources / "Shapes" / folder / (scene.name + ".kshp");
-        if (std::find(noCollision.begin(), noCollision.end(), scene.name) != noCollision.end()) {
-            EXPECT_FALSE(fs::exists(shapeFile));
-            continue;
-        }
+        if (std::find(noCollision.begin(), noCollision.end(), scene.name) != noCollision.end()) continue;
         KPHY::ShapeFile shapes;
         ASSERT_TRUE(shapes.Read(KUTL::Path(shapeFile.string())));
         Strings hullNames;

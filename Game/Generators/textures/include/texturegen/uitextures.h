@@ -1,47 +1,42 @@
 #pragma once
-// The generator's table of interface textures: placeholder pictures drawn to
-// the menus' frame tables (each box and button its own colour, darker at rest,
-// brighter and bordered when selected, a filled mark when checked; no words),
-// written as RGBA Photoshop documents into the working folder's
-// Art/Assets/UI, which the converter turns into Textures/UI.
+// The generator's tables of the game's textures, drawn procedurally as RGBA
+// Photoshop documents into the working folder's Art/Assets, which the
+// converter turns into Textures: the interface's (menus, intro, lobby, HUD,
+// results; their words drawn from the game's font atlases) in UI, the
+// particle sprites in Particles, and the plain white texture at the top.
+// Frames with states are darker at rest, brighter and bordered when selected,
+// a filled mark when checked.
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "modelgen/photoshopwriter.h"
+#include "texturegen/canvas.h"
+#include "texturegen/fontatlas.h"
 
 namespace texturegen {
 
 // Below the working folder.
 inline constexpr const char* kUiAssets = "Art/Assets/UI";
-
-// A picture being drawn, row by row from the top.
-struct Canvas {
-    Canvas(int w, int h)
-        : width(w), height(h), pixels(static_cast<size_t>(w) * static_cast<size_t>(h), modelgen::Rgba{0, 0, 0, 0}) {}
-    // Pixels outside the canvas are left out.
-    void Fill(int x, int y, int w, int h, modelgen::Rgba colour);
-    // A frame of the given thickness inside the rectangle.
-    void Border(int x, int y, int w, int h, int thickness, modelgen::Rgba colour);
-    modelgen::Rgba At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-
-    int width;
-    int height;
-    std::vector<modelgen::Rgba> pixels;  // transparent black at start
-};
+inline constexpr const char* kParticleAssets = "Art/Assets/Particles";
+inline constexpr const char* kAssets = "Art/Assets";
 
 struct UiTexture {
     std::string name;  // file name without extension
     int width;
     int height;
-    void (*draw)(Canvas&);
+    void (*draw)(Canvas&, const Fonts&);
 };
 
-const std::vector<UiTexture>& UiTextures();
+const std::vector<UiTexture>& UiTextures();        // Textures/UI
+const std::vector<UiTexture>& ParticleSprites();   // Textures/Particles
+const std::vector<UiTexture>& TopTextures();       // Textures
 
-// Writes every document of the table into workingFolder/kUiAssets (made
-// first); false with the reason in error.
-bool WriteUiTextures(const std::string& workingFolder, std::string* error);
+// Every word the textures draw, for the check that the atlases hold them.
+const std::vector<std::string>& DrawnWords();
+
+// Reads the fonts from resources/Fonts, writes every document of the tables
+// below workingFolder (folders made first) and the white texture
+// "__WHITE__.png" straight into resources; false with the reason in error.
+bool WriteUiTextures(const std::string& workingFolder, const std::string& resources, std::string* error);
 
 }  // namespace texturegen
