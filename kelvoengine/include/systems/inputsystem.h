@@ -40,6 +40,13 @@ public:
     // Down now and up in the previous update. The mouse buttons 0x01, 0x02
     // and 0x04 never trigger while a raw mouse coordinate is negative.
     bool IsTriggered(int key) const;
+    // One of the pad's buttons (XInput bits) down now and up in the previous
+    // update; false for pads outside 0 to 3.
+    bool IsPadTriggered(int pad, uint16_t buttons) const;
+    // IsPadTriggered on any of the four pads.
+    bool IsAnyPadTriggered(uint16_t buttons) const;
+    // The pad's latest read succeeded; false for pads outside 0 to 3.
+    static bool IsPadConnected(int pad);
     // Outside its dead zone: axes 0 and 1 (left stick) below -8689 or above
     // 7849, axes 2 and 3 (right stick) beyond 8689, axes 4 and 5 (triggers)
     // at 31 or more; another axis counts as axis 0. False for pads outside

@@ -128,6 +128,21 @@ bool Input::IsTriggered(int key) const {
     return Bit(m_bitSetArray, key) && !Bit(m_lastBitSetArray, key);
 }
 
+bool Input::IsPadTriggered(int pad, uint16_t buttons) const {
+    if (!ValidPad(pad) || !m_xinputStateArray || !m_lastxinputStateArray) return false;
+    const uint16_t now = m_xinputStateArray[pad].Gamepad.wButtons;
+    const uint16_t before = m_lastxinputStateArray[pad].Gamepad.wButtons;
+    return (now & buttons & ~before) != 0;
+}
+
+bool Input::IsAnyPadTriggered(uint16_t buttons) const {
+    for (int pad = 0; pad < kPadCount; ++pad)
+        if (IsPadTriggered(pad, buttons)) return true;
+    return false;
+}
+
+bool Input::IsPadConnected(int pad) { return ValidPad(pad) && s_lastResults[pad] == ERROR_SUCCESS; }
+
 bool Input::IsAxisActive(int pad, int axis) const {
     if (!ValidPad(pad)) return false;
     const XINPUT_GAMEPAD& gamepad = m_xinputStateArray[pad].Gamepad;

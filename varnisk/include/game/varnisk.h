@@ -4,15 +4,24 @@
 
 #include <cstdint>
 
+#include "kelvopointer.h"
+
 #include "engine/game.h"
 
 namespace VRN {
+
+class Player;
 
 class Varnisk : public KENG::Game {
 public:
     KUTL::MetaType* GetMeta() const override;
     // The keyboard-owner keys, then the base update.
     void Update(float dt) override;
+    // A new, initialized player controller with the number, held by the
+    // controller map unless the map already holds that number (the new one is
+    // then returned but not held). Empty without a game mode or at the game
+    // mode's player limit.
+    KUTL::KelvoPointer<Player> AddPlayer(int number);
 
     int32_t m_keyboardController = 0;
 };

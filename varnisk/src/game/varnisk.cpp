@@ -6,12 +6,26 @@
 #include "game/varnisk.h"
 #include "systems/inputsystem.h"
 
+#include "controllers/player.h"
 #include "engine/engine.h"
 #include "moduleinterface/engineobjectconstructor.h"
 
 namespace VRN {
 
 KUTL::MetaType* Varnisk::GetMeta() const { return KUTL::MetaOf<Varnisk>(); }
+
+KUTL::KelvoPointer<Player> Varnisk::AddPlayer(int number) {
+    KENG::GameMode* mode = m_currentGameMode.Get();
+    KENG::Engine* engine = GetEngine();
+    if (!mode || !engine || static_cast<int>(m_controllers.size()) >= mode->m_maxPlayers)
+        return KUTL::KelvoPointer<Player>();
+    KUTL::KelvoPointer<Player> player = engine->m_factory.Create("Player").DynamicCast<Player>();
+    if (!player.Get()) return player;
+    player->m_number = number;
+    player->Initialize();
+    m_controllers.emplace(number, player.Convert<KENG::Controller>());
+    return player;
+}
 
 void Varnisk::Update(float dt) {
     // Keys '1' to '4' give the keyboard to the controller of that number; of
