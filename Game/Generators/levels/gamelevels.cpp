@@ -53,6 +53,24 @@ void AddRailChain(KENG::Engine& engine, const std::string& name, const std::vect
     }
 }
 
+// The finish line (scoring 1, facing +Y) and the checkpoints, made by the
+// track manager as the editor's commands make them.
+bool AddFinishLine(KENG::Engine& engine, const Vector3& at, const std::vector<Vector3>& checkPoints = {}) {
+    KelvoPointer<VRN::TrackManager> track = engine.Create<VRN::TrackManager>();
+    if (!track.Get()) {
+        std::fprintf(stderr, "levelbuilder: the game has no track manager\n");
+        return false;
+    }
+    KelvoPointer<VRN::VeyCheckPoint> finishLine = track->GetOrCreateFinishLine(at, Vector3(0.0f, 1.0f, 0.0f));
+    if (finishLine.Get()) finishLine->m_scoreValue = 1;
+    for (const Vector3& position : checkPoints) {
+        KelvoPointer<VRN::VeyCheckPoint> made;
+        track->CreateCheckPoint(position, made);
+    }
+    engine.m_factory.DestroyObject(track->m_objectID);
+    return true;
+}
+
 KENG::LevelData Daylight() {
     KENG::LevelData data;
     data.m_ambientColor = KelvoGFX::Color(0.35f, 0.35f, 0.4f, 1.0f);
@@ -60,7 +78,6 @@ KENG::LevelData Daylight() {
     data.m_lightColor = KelvoGFX::Color(1.0f, 0.95f, 0.85f, 1.0f);
     data.m_lightPower = 1.0f;
     data.m_fogColor = KelvoGFX::Color(0.6f, 0.7f, 0.85f, 1.0f);
-    data.m_fov = 70.0f;
     return data;
 }
 
@@ -88,21 +105,9 @@ bool WriteValhalla(const std::string& folder) {
     enginetest::HeadlessEngine run(options);
     KENG::Engine& engine = *run;
 
-    // The finish line (scoring 1) and the checkpoints, made by the track
-    // manager as the editor's commands make them.
-    KelvoPointer<VRN::TrackManager> track = engine.Create<VRN::TrackManager>();
-    if (!track.Get()) {
-        std::fprintf(stderr, "levelbuilder: the game has no track manager\n");
-        return false;
-    }
-    KelvoPointer<VRN::VeyCheckPoint> finishLine =
-        track->GetOrCreateFinishLine(Vector3(0.0f, kFinishLine, 10.0f), Vector3(0.0f, 1.0f, 0.0f));
-    if (finishLine.Get()) finishLine->m_scoreValue = 1;
-    for (float y : kCheckPoints) {
-        KelvoPointer<VRN::VeyCheckPoint> made;
-        track->CreateCheckPoint(Vector3(0.0f, y, 10.0f), made);
-    }
-    engine.m_factory.DestroyObject(track->m_objectID);
+    std::vector<Vector3> checkPoints;
+    for (float y : kCheckPoints) checkPoints.push_back(Vector3(0.0f, y, 10.0f));
+    if (!AddFinishLine(engine, Vector3(0.0f, kFinishLine, 10.0f), checkPoints)) return false;
 
     int index = 0;
     for (const TrackPiece& piece : kCourse) {
@@ -173,8 +178,7 @@ bool WriteValhalla(const std::string& folder) {
         dragon->m_railName = "DragonRail_0";
     }
 
-    MakeAt(engine, "SkyRing", Vector3(0.0f, 3500.0f, 0.0f))->AddComponent<KENG::Model>()->m_modelName =
-        "Models\\m_sky_ring_00.kmb";
+    // The race makes its own turning sky.
     return enginetest::WriteLevel(engine, folder, "Valhalla", {"GrandPrix"}, Daylight());
 }
 
@@ -212,9 +216,13 @@ const PlainLevel kPlainLevels[] = {
          AddModel(*MakeAt(engine, "Turret0", Vector3(40.0f, 30.0f, 0.0f)), "m_metal_prop_turret_00");
          AddModel(*MakeAt(engine, "Pad0", Vector3(-40.0f, 20.0f, 0.0f)), "m_metal_prop_jumpPad_00");
      }},
-    // A race mode and ground under the origin, for the editor's play-tests.
+    // A race mode, ground under the origin and the finish line the race would
+    // otherwise make, for the editor's play-tests.
     {"Empty", {"GrandPrix"},
-     [](KENG::Engine& engine) { AddModel(*MakeAt(engine, "Floor", Vector3(0.0f, 0.0f, 0.0f)), "m_floor_slab_00", ""); }},
+     [](KENG::Engine& engine) {
+         AddModel(*MakeAt(engine, "Floor", Vector3(0.0f, 0.0f, 0.0f)), "m_floor_slab_00", "");
+         AddFinishLine(engine, Vector3(0.0f, 0.0f, 10.0f));
+     }},
 };
 
 }  // namespace

@@ -109,11 +109,17 @@ TEST(LevelBuilder, SandboxGameplayLoadsCleanlyAndSavesUnchanged) {
 TEST(LevelBuilder, WritesTheSameBytesOnEveryRun) {
     testsupport::TempDir out;
     const std::string command = "cd '" KELVO_GENERATORS_DIR "' && ALSOFT_DRIVERS=null '" KELVO_LEVELBUILDER "' -o '" +
-                                out.Str() + "' > /dev/null 2>&1";
+                                out.Str() + "' -g '" + out.Str() + "/game' > /dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     for (const std::string level : {"SandboxDemo", "SandboxPhysics", "SandboxGameplay"})
         EXPECT_EQ(testsupport::TempDir::Read(out / level / (level + ".xml")),
                   testsupport::TempDir::Read(kLevels / level / (level + ".xml")))
+            << level;
+    // The game's levels, as the content build wrote them into the maps.
+    const std::filesystem::path maps = std::filesystem::path(KELVO_GENERATORS_DIR) / ".." / "Design" / "Level Design" / "Maps";
+    for (const std::string level : {"Valhalla", "Hangar", "VeyMenu", "MainMenu", "CourseDemo", "Empty"})
+        EXPECT_EQ(testsupport::TempDir::Read(out / "game" / level / (level + ".xml")),
+                  testsupport::TempDir::Read(maps / level / (level + ".xml")))
             << level;
 }
 

@@ -1,7 +1,8 @@
-// ModelGenerator <working folder>: writes the generator's scenes and their
-// Photoshop documents into the working folder's Art/Assets (the sandbox's in
-// its sub-folder Sandbox), where the converter turns them into models, hulls
-// and textures.
+// ModelGenerator <working folder> [<resources folder>]: writes the
+// generator's scenes and their Photoshop documents into the working folder's
+// Art/Assets (the sandbox's in its sub-folder Sandbox), where the converter
+// turns them into models, hulls and textures; with a resources folder, the
+// course demo's "bunny.obj" straight into it.
 
 #include <cstdio>
 
@@ -9,12 +10,13 @@
 #include "modelgen/sandboxmodels.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <working folder>\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s <working folder> [<resources folder>]\n", argv[0]);
         return 2;
     }
     std::string error;
-    if (!modelgen::WriteSandboxModels(argv[1], &error) || !modelgen::WriteGameModels(argv[1], &error)) {
+    if (!modelgen::WriteSandboxModels(argv[1], &error) || !modelgen::WriteGameModels(argv[1], &error) ||
+        (argc == 3 && !modelgen::WriteBunny(std::string(argv[2]) + "/bunny.obj", &error))) {
         std::fprintf(stderr, "ModelGenerator: %s\n", error.c_str());
         return 1;
     }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "modelgen/scenewriters.h"
 #include "modelgen/texturerow.h"
@@ -204,6 +205,36 @@ bool WriteGameModels(const std::string& workingFolder, std::string* error) {
         const bool written = scene.format == SceneFormat::Gltf ? WriteGltfScene(scene, path, error)
                                                                : WriteObjScene(scene, path, error);
         if (!written) return false;
+    }
+    return true;
+}
+
+bool WriteBunny(const std::string& path, std::string* error) {
+    // Body, haunch, head, two ears and a tail: centres and sizes, Z up.
+    const struct {
+        Vec3 at, size;
+    } parts[] = {
+        {{0, 0, 2}, {3, 5, 3}},        {{0, -2, 1.8f}, {3.6f, 2.4f, 3.2f}}, {{0, 3, 4}, {2.2f, 2.2f, 2.2f}},
+        {{-0.6f, 3, 6.2f}, {0.5f, 0.4f, 2.4f}}, {{0.6f, 3, 6.2f}, {0.5f, 0.4f, 2.4f}}, {{0, -3.6f, 2.6f}, {1, 1, 1}},
+    };
+    std::ofstream out(path);
+    out << "# The course demo's rabbit\n";
+    int base = 1;
+    for (const auto& part : parts) {
+        const BoxMesh box = MakeBox(part.size, 1.0f);
+        for (const Vec3& p : box.positions) {
+            const Vec3 v = ToYUp({p.x + part.at.x, p.y + part.at.y, p.z + part.at.z});
+            out << "v " << v.x << " " << v.y << " " << v.z << "\n";
+        }
+        for (size_t i = 0; i + 2 < box.indices.size(); i += 3)
+            out << "f " << base + box.indices[i] << " " << base + box.indices[i + 1] << " " << base + box.indices[i + 2]
+                << "\n";
+        base += static_cast<int>(box.positions.size());
+    }
+    out.close();
+    if (!out) {
+        if (error) *error = "cannot write " + path;
+        return false;
     }
     return true;
 }

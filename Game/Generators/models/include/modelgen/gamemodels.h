@@ -25,4 +25,8 @@ bool IsTransparent(const Scene& scene);
 // <working folder>/Art/Assets; false with the reason in error.
 bool WriteGameModels(const std::string& workingFolder, std::string* error);
 
+// The course demo's mesh, which the game reads itself (vertices and triangles
+// only, Y up): a low-poly rabbit of boxes, written as OBJ text at path.
+bool WriteBunny(const std::string& path, std::string* error);
+
 }  // namespace modelgen
