@@ -48,8 +48,10 @@ const Strings kGameTypes = {"Ability",     "Creature",     "Dust",       "Finale
                             "MissileLauncher", "Pulveriser", "Missile", "ShipAudio",   "ShipEnergy",
                             "ShipMovement", "VeyCheckPoint", "EnvironmentEffects", "Follow", "HUD",
                             "MenuCamera",  "Ship",         "BoostRing",  "ShipEffects", "Switch",
-                            "Turret",      "Player",       "Varnisk",    "GrandPrix",  "TrackManager",
-                            "AIAgent",     "AIManager",   "ShockWave"};
+                            "Turret",      "Player",       "FreeCamera", "OBJModel",   "ShowMode",
+                            "VeyMenu",     "Varnisk",      "GrandPrix",  "Intro",      "Lobby",
+                            "MainMenu",    "ResultsMenu",  "TrackManager", "AIAgent",  "AIManager",
+                            "ShockWave"};
 
 KENG::IEngineObjectConstructor* Find(const std::string& name) {
     for (auto* constructor : KENG::EngineModuleInterface::Instance().GetConstructors())
