@@ -60,9 +60,8 @@ int main(int argc, char** argv) {
     }
 
     VRN::SetUpEngine(engine);
-    if (KENG::Game* game = engine.GetGame().Get())
-        game->m_pendingLevel = options.loadLevel.empty() ? "Intro" : options.loadLevel;
-    VRN::RunMessageLoop(engine, VRN::MessagePump::System(), &road);
+    VRN::NameFirstLevel(engine, "Intro");
+    VRN::RunMessageLoop([&engine](float dt) { engine.Update(dt); }, VRN::MessagePump::System(), &road);
     VRN::ShutDownProgram();  // the Graphics system deletes the game window
     road.Stop();
     return 0;

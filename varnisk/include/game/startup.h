@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "profilingmanager.h"
 #include "window/winuser.h"
@@ -68,6 +69,8 @@ void IgnoreEditorConflicts(KENG::LaunchOptions& options);
 // ("Varnisk", initialized), then Start(0) on every system and the game; each
 // phase announced on standard output with its timing.
 void SetUpEngine(KENG::Engine& engine);
+// The game's next level: "-l"'s, or the road's own when none was given.
+void NameFirstLevel(KENG::Engine& engine, const std::string& fallback);
 // SetUpEngine on the process's engine; the first level is "-l"'s or "Empty".
 int SetUpEngineForEditor();
 // Deletes the engine and the profiler (which writes "profile.txt"), and frees
@@ -85,9 +88,10 @@ struct MessagePump {
     static MessagePump System();
 };
 // Until the last message taken is WM_QUIT: a waiting message is dispatched;
-// otherwise the engine is updated by the time since the previous update (the
-// first: since the process started). With a test road, its step and frame
-// limit apply around each update.
-void RunMessageLoop(KENG::Engine& engine, const MessagePump& pump, Platform::TestRoad* road = nullptr);
+// otherwise update (the engine's) runs with the time since the previous
+// update in seconds (the first: since the process started). With a test
+// road, its step and frame limit apply around each update.
+void RunMessageLoop(const std::function<void(float)>& update, const MessagePump& pump,
+                    Platform::TestRoad* road = nullptr);
 
 }  // namespace VRN

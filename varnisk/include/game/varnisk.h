@@ -1,6 +1,7 @@
 #pragma once
-// The game object: the engine's game, and the number of the player the
-// keyboard drives, chosen with the keys '1' to '4'.
+// The game object: the engine's game holding the user-interface font for the
+// run; the key '0' joins the next free player and the keys '1' to '4' give
+// the keyboard to the player of that number.
 
 #include <cstdint>
 
@@ -8,21 +9,36 @@
 
 #include "engine/game.h"
 
+namespace KelvoGFX {
+class iFont;
+}
+
 namespace VRN {
 
 class Player;
 
 class Varnisk : public KENG::Game {
 public:
+    Varnisk() = default;
+    // Shares the font.
+    Varnisk(const Varnisk& other);
+    ~Varnisk() override;
     KUTL::MetaType* GetMeta() const override;
-    // The keyboard-owner keys, then the base update.
+    // Seeds the noise table with the time, reads the counter frequency, the
+    // base's initialization, then acquires the font "MeiryoUI".
+    void Initialize() override;
+    // The join key, the keyboard-owner keys, then the base update.
     void Update(float dt) override;
-    // A new, initialized player controller with the number, held by the
-    // controller map unless the map already holds that number (the new one is
-    // then returned but not held). Empty without a game mode or at the game
-    // mode's player limit.
+    // Hands the font back to the device.
+    void Shutdown() override;
+
+    // A "Player" of the number, initialized and put in the controller map;
+    // empty when there is no game mode or the mode's player limit is reached.
+    // A number already in the map keeps its entry: the new player is returned
+    // but not held by the map.
     KUTL::KelvoPointer<Player> AddPlayer(int number);
 
+    KUTL::KelvoPointer<KelvoGFX::iFont> m_font;
     int32_t m_keyboardController = 0;
 };
 

@@ -16,7 +16,7 @@ MessagePump MessagePump::System() {
     return pump;
 }
 
-void RunMessageLoop(KENG::Engine& engine, const MessagePump& pump, Platform::TestRoad* road) {
+void RunMessageLoop(const std::function<void(float)>& update, const MessagePump& pump, Platform::TestRoad* road) {
     MSG message = {};
     uint32_t previous = 0;
     do {
@@ -27,7 +27,7 @@ void RunMessageLoop(KENG::Engine& engine, const MessagePump& pump, Platform::Tes
         const uint32_t now = pump.clock();
         float step = static_cast<float>(now - previous) / 1000.0f;
         if (road) step = road->BeforeUpdate(step);
-        engine.Update(step);
+        update(step);
         previous = now;
         if (road) road->AfterUpdate();
     } while (message.message != WM_QUIT);

@@ -38,14 +38,17 @@ void SetUpEngine(KENG::Engine& engine) {
     if (KENG::Game* game = engine.m_game.Get()) game->Start(0.0f);
 }
 
+void NameFirstLevel(KENG::Engine& engine, const std::string& fallback) {
+    KENG::Game* game = engine.m_game.Get();
+    if (!game) return;
+    const std::string& level = engine.m_launchOptions.loadLevel;
+    game->m_pendingLevel = level.empty() ? fallback : level;
+}
+
 int SetUpEngineForEditor() {
     if (!KENG::g_engine) return 0;
-    KENG::Engine& engine = *KENG::g_engine;
-    SetUpEngine(engine);
-    if (KENG::Game* game = engine.m_game.Get()) {
-        const std::string& level = engine.m_launchOptions.loadLevel;
-        game->m_pendingLevel = level.empty() ? "Empty" : level;
-    }
+    SetUpEngine(*KENG::g_engine);
+    NameFirstLevel(*KENG::g_engine, "Empty");
     return 0;
 }
 

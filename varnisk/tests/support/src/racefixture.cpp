@@ -1,21 +1,11 @@
 #include "racetest/racefixture.h"
 
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include "matrix4.h"
-#include "path.h"
-#include "records/materialdata.h"
-#include "records/meshdata.h"
-#include "records/modeldata.h"
-#include "records/modelfile.h"
-#include "records/modelvertex.h"
-#include "shapefile.h"
-#include "vector4.h"
 
 #include "components/body.h"
 #include "components/boostring.h"
@@ -28,29 +18,16 @@
 #include "components/transform.h"
 #include "components/veycheckpoint.h"
 #include "engine/entity.h"
-#include "enginetest/headlessengine.h"
-#include "enginetest/levelwriter.h"
 #include "game/trackmanager.h"
-#include "systems/physics.h"
+#include "gametest/fixturetree.h"
 
 namespace racetest {
 
 namespace {
 
-// A convex piece given by its eight corners, indexed x + 2y + 4z (bit set =
-// the positive side), as a box would be.
-using Corners = std::array<KMAT::Vector3, 8>;
-
-// The box's faces, counter-clockwise seen from outside.
-const std::array<std::array<int, 3>, 12> kFaces = {{{1, 3, 7}, {1, 7, 5}, {0, 4, 6}, {0, 6, 2}, {2, 6, 7}, {2, 7, 3},
-                                                    {0, 1, 5}, {0, 5, 4}, {4, 5, 7}, {4, 7, 6}, {0, 2, 3}, {0, 3, 1}}};
-
-Corners Box(KMAT::Vector3 low, KMAT::Vector3 high) {
-    Corners corners;
-    for (int i = 0; i < 8; ++i)
-        corners[i] = KMAT::Vector3(i & 1 ? high.x : low.x, i & 2 ? high.y : low.y, i & 4 ? high.z : low.z);
-    return corners;
-}
+using gametest::Box;
+using gametest::Corners;
+using gametest::ModelPart;
 
 struct Piece {
     const char* entity;
@@ -99,113 +76,6 @@ std::vector<Piece> FinalePieces() {
                  KMAT::Vector3(L::kSlabHalfWidth, F::kFarEnd + 40.0f, L::kWallHeight))}};
 }
 
-KPHY::ShapeFile::Hull HullOf(const std::string& name, const Corners& corners) {
-    KPHY::ShapeFile::Hull hull;
-    hull.m_name = name;
-    for (const KMAT::Vector3& c : corners) hull.m_points.push_back(KMAT::Vector4(c.x, c.y, c.z, 0.0f));
-    for (const auto& face : kFaces) hull.m_triangles.push_back({face[0], face[1], face[2]});
-    return hull;
-}
-
-// The piece's faces as one mesh with flat normals, in one plain material.
-KelvoGFX::MeshData* MeshOf(const std::string& name, const Corners& corners) {
-    auto* mesh = new KelvoGFX::MeshData(name);
-    std::vector<KelvoGFX::ModelVertex> vertices;
-    std::vector<int32_t> indices;
-    KMAT::Vector3 low = corners[0];
-    KMAT::Vector3 high = corners[0];
-    for (const auto& face : kFaces) {
-        const KMAT::Vector3& a = corners[face[0]];
-        const KMAT::Vector3& b = corners[face[1]];
-        const KMAT::Vector3& c = corners[face[2]];
-        KMAT::Vector3 normal = (b - a).Cross(c - a);
-        if (normal.LengthSquared() > 0.0f) normal.Normalize();
-        for (const KMAT::Vector3* p : {&a, &b, &c}) {
-            KelvoGFX::ModelVertex vertex;
-            vertex.position = *p;
-            vertex.normal = normal;
-            vertex.u = p->x / 100.0f;
-            vertex.v = p->y / 100.0f;
-            indices.push_back(static_cast<int32_t>(vertices.size()));
-            vertices.push_back(vertex);
-            low = KMAT::Vector3(std::fmin(low.x, p->x), std::fmin(low.y, p->y), std::fmin(low.z, p->z));
-            high = KMAT::Vector3(std::fmax(high.x, p->x), std::fmax(high.y, p->y), std::fmax(high.z, p->z));
-        }
-    }
-    mesh->AppendVertices(vertices.data(), static_cast<int>(vertices.size()));
-    mesh->AppendIndices(indices.data(), static_cast<int>(indices.size()));
-    KelvoGFX::MaterialData material;
-    material.name = "plain";
-    const int32_t triangles = static_cast<int32_t>(kFaces.size());
-    mesh->AppendMaterials(&material, &triangles, 1);
-    mesh->m_boundsCentre = (low + high) * 0.5f;
-    mesh->m_halfExtents = (high - low) * 0.5f;
-    mesh->m_boundingRadius = mesh->m_halfExtents.Length();
-    return mesh;
-}
-
-struct Part {
-    std::string mesh;
-    Corners corners;
-};
-
-bool WriteModel(const std::filesystem::path& path, const std::vector<Part>& parts) {
-    KelvoGFX::ModelData model;
-    for (const Part& part : parts) model.AddMesh(MeshOf(part.mesh, part.corners), KMAT::Matrix4::Identity());
-    if (KelvoGFX::WriteModelFile(path.string(), model) == 0) return true;
-    std::fprintf(stderr, "Error: the model %s was not written.\n", path.string().c_str());
-    return false;
-}
-
-bool WriteModel(const std::filesystem::path& path, const std::string& mesh, const Corners& corners) {
-    return WriteModel(path, {Part{mesh, corners}});
-}
-
-bool WriteAnimation(const std::filesystem::path& path) {
-    std::FILE* file = std::fopen(path.string().c_str(), "w");
-    const bool written = file && std::fputs("columns: 4\nrows: 4\nframeCount: 16\nframeLength: 0.05\n", file) >= 0;
-    if (file && std::fclose(file) != 0) return false;
-    if (!written) std::fprintf(stderr, "Error: the animation %s was not written.\n", path.string().c_str());
-    return written;
-}
-
-bool WriteShape(const std::filesystem::path& path, const KPHY::ShapeFile::Hull& hull) {
-    KPHY::ShapeFile file;
-    file.m_hulls.push_back(hull);
-    if (file.Write(KUTL::Path(path.string()))) return true;
-    std::fprintf(stderr, "Error: the shape file %s was not written.\n", path.string().c_str());
-    return false;
-}
-
-// Runs the writer's engine from the tree's working folder, with the tree's
-// shapes and its level folder, and restores both afterwards.
-class WriterRun {
-public:
-    WriterRun(const std::filesystem::path& root)
-        : m_previous(std::filesystem::current_path()) {
-        std::filesystem::current_path(root / "Game" / "Bin");
-        KENG::Physics::SetWorldOptions(KUTL::Path((root / "Resources" / "Shapes").string()), 0);
-        enginetest::HeadlessOptions options;
-        options.game = "Varnisk";
-        const std::string levels = (root / "Resources" / "Levels").string();
-        options.beforeGame = [levels](KENG::Engine& engine) {
-            engine.m_launchOptions.levelDirectory = KUTL::Path(levels);
-        };
-        m_engine = std::make_unique<enginetest::HeadlessEngine>(options);
-    }
-    ~WriterRun() {
-        m_engine.reset();
-        KENG::Physics::ResetWorldOptions();
-        std::error_code ec;
-        std::filesystem::current_path(m_previous, ec);
-    }
-    KENG::Engine& Engine() { return **m_engine; }
-
-private:
-    std::filesystem::path m_previous;
-    std::unique_ptr<enginetest::HeadlessEngine> m_engine;
-};
-
 // The finish line (scoring 1) and the checkpoints in order, made by the
 // track manager as the editor's commands do, and the pieces with their
 // models and hulls.
@@ -229,12 +99,12 @@ bool AddCourse(KENG::Engine& engine, int checkPoints, KMAT::Vector3 (*checkPoint
     return true;
 }
 
-bool WriteRaceLevel(const std::filesystem::path& root) {
-    WriterRun run(root);
-    KENG::Engine& engine = run.Engine();
-    if (!AddCourse(engine, TrackLayout::kCheckPointCount, &TrackLayout::CheckPoint, Pieces())) return false;
-    return enginetest::WriteLevel(engine, (root / "Resources" / "Levels").string(), kRaceLevel, {"GrandPrix"},
-                                  KENG::LevelData());
+bool WriteRaceLevel(gametest::FixtureTree& tree) {
+    bool made = false;
+    const bool written = tree.WriteLevel(kRaceLevel, {"GrandPrix"}, [&made](KENG::Engine& engine) {
+        made = AddCourse(engine, TrackLayout::kCheckPointCount, &TrackLayout::CheckPoint, Pieces());
+    });
+    return made && written;
 }
 
 constexpr const char* kGizmoModel = "Models\\m_editor_gizmo_checkPoint.kmb";
@@ -259,10 +129,8 @@ void AddRail(KENG::Engine& engine, const char* name, const KMAT::Vector3& at, co
     rail->property0 = tag;
 }
 
-bool WriteFinaleLevel(const std::filesystem::path& root) {
+bool BuildFinale(KENG::Engine& engine) {
     using F = FinaleLayout;
-    WriterRun run(root);
-    KENG::Engine& engine = run.Engine();
     if (!AddCourse(engine, F::kCheckPointCount, &F::CheckPoint, FinalePieces())) return false;
 
     KUTL::KelvoPointer<KENG::Entity> ring = MakeAt(engine, "BoostRing0", F::Switch());
@@ -293,12 +161,18 @@ bool WriteFinaleLevel(const std::filesystem::path& root) {
     KUTL::KelvoPointer<VRN::Creature> dragon = MakeAt(engine, "FinalDragon0", F::DragonStart())->AddComponent<VRN::Creature>();
     dragon->m_modelPath = std::string("Models\\") + kCreatureModel + ".kmb";
     dragon->m_railName = "DragonRail_0";
-    return enginetest::WriteLevel(engine, (root / "Resources" / "Levels").string(), kFinaleLevel, {"GrandPrix"},
-                                  KENG::LevelData());
+    return true;
+}
+
+bool WriteFinaleLevel(gametest::FixtureTree& tree) {
+    bool made = false;
+    const bool written =
+        tree.WriteLevel(kFinaleLevel, {"GrandPrix"}, [&made](KENG::Engine& engine) { made = BuildFinale(engine); });
+    return made && written;
 }
 
 // One emitter, its scale ranges given: start (1, 2), end (4, 6).
-bool WriteEffect(const std::filesystem::path& path) {
+bool WriteEffect(gametest::FixtureTree& tree, const std::string& relative) {
     static const char* const kEffect =
         "<?xml version=\"1.0\" ?>\n<ParticleEffect>\n  <ParticleEmitter>\n    <Name>main</Name>\n"
         "    <SpawnSettings>\n"
@@ -311,47 +185,30 @@ bool WriteEffect(const std::filesystem::path& path) {
         "<End><Item>4</Item><Item>6</Item></End></Value>\n"
         "      <Value name=\"asset\">__DEFAULT__.png</Value>\n"
         "    </ParticleDescription>\n  </ParticleEmitter>\n</ParticleEffect>\n";
-    FILE* file = std::fopen(path.string().c_str(), "wb");
-    const bool written = file && std::fputs(kEffect, file) >= 0;
-    if (file && std::fclose(file) != 0) return false;
-    if (!written) std::fprintf(stderr, "Error: the effect %s was not written.\n", path.string().c_str());
-    return written;
+    return tree.WriteText(relative, kEffect);
 }
 
 // The ship's and the dust's effects, the wing models and the sky.
-bool WriteShipEffects(const std::filesystem::path& resources) {
+bool WriteShipEffects(gametest::FixtureTree& tree) {
     for (const char* name : kShipEffectNames)
-        if (!WriteEffect(resources / "ParticleEffects" / (std::string(name) + ".pfx"))) return false;
+        if (!WriteEffect(tree, std::string("ParticleEffects\\") + name + ".pfx")) return false;
     const Corners wing = Box(KMAT::Vector3(-0.5f, -1.0f, -0.1f), KMAT::Vector3(0.5f, 1.0f, 0.1f));
     for (int i = 0; i < 4; ++i)
-        if (!WriteModel(resources / "Models" / ("m_ship_vavazezi_00_wing" + std::to_string(i) + ".kmb"), "wing", wing))
+        if (!tree.WriteModel("Models\\m_ship_vavazezi_00_wing" + std::to_string(i) + ".kmb", {ModelPart{"wing", wing}}))
             return false;
-    KelvoGFX::ModelData sky;
-    for (const SkyNode& node : SkyNodes()) sky.AddMesh(MeshOf(node.path, node.corners), node.transform);
-    if (KelvoGFX::WriteModelFile((resources / "Models" / "m_sky_ring_00.kmb").string(), sky) == 0) return true;
-    std::fprintf(stderr, "Error: the sky model was not written.\n");
-    return false;
-}
-
-bool WriteMenuLevel(const std::filesystem::path& root) {
-    WriterRun run(root);
-    return enginetest::WriteLevel(run.Engine(), (root / "Resources" / "Levels").string(), kMenuLevel, {"GameMode"},
-                                  KENG::LevelData());
+    std::vector<ModelPart> sky;
+    for (const SkyNode& node : SkyNodes()) sky.push_back(ModelPart{node.path, node.corners, node.transform});
+    return tree.WriteModel("Models\\m_sky_ring_00.kmb", sky);
 }
 
 }  // namespace
 
 bool WriteChildModel(const std::string& path, const std::vector<ModelChild>& children) {
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    KelvoGFX::ModelData model;
-    for (const auto& [name, at] : children) {
-        const KMAT::Vector3 half(1.0f, 1.0f, 1.0f);
-        model.AddMesh(MeshOf(name, Box(half * -1.0f, half)), KMAT::Matrix4::Translation(at.x, at.y, at.z));
-    }
-    if (KelvoGFX::WriteModelFile(path, model) == 0) return true;
-    std::fprintf(stderr, "Error: the model %s was not written.\n", path.c_str());
-    return false;
+    std::vector<ModelPart> parts;
+    const KMAT::Vector3 half(1.0f, 1.0f, 1.0f);
+    for (const auto& [name, at] : children)
+        parts.push_back(ModelPart{name, Box(half * -1.0f, half), KMAT::Matrix4::Translation(at.x, at.y, at.z)});
+    return gametest::WriteModelFile(path, parts);
 }
 
 std::vector<SkyNode> SkyNodes() {
@@ -375,50 +232,43 @@ std::vector<SkyNode> SkyNodes() {
 }
 
 bool WriteRaceFixture(const std::string& rootFolder) {
-    const std::filesystem::path root(rootFolder);
-    const std::filesystem::path resources = root / "Resources";
-    std::error_code ec;
-    for (const char* folder : {"Shapes", "Models", "Levels", "Animations", "ParticleEffects"})
-        std::filesystem::create_directories(resources / folder, ec);
-    std::filesystem::create_directories(root / "Game" / "Bin", ec);
-    if (ec) {
-        std::fprintf(stderr, "Error: the race fixture's folders were not made under %s: %s\n", rootFolder.c_str(),
-                     ec.message().c_str());
-        return false;
-    }
+    gametest::FixtureTree tree(rootFolder);
+    if (!tree.Ok()) return false;
     std::vector<Piece> pieces = Pieces();
     for (const Piece& piece : FinalePieces()) pieces.push_back(piece);
     for (const Piece& piece : pieces) {
-        if (!WriteShape(resources / "Shapes" / (std::string(piece.name) + ".kshp"), HullOf(piece.name, piece.corners)))
-            return false;
-        if (!WriteModel(resources / "Models" / (std::string(piece.name) + ".kmb"), piece.name, piece.corners))
+        if (!tree.WriteShape(std::string("Shapes\\") + piece.name + ".kshp", piece.name, piece.corners)) return false;
+        if (!tree.WriteModel(std::string("Models\\") + piece.name + ".kmb", {ModelPart{piece.name, piece.corners}}))
             return false;
     }
     const Corners ship = Box(KMAT::Vector3(-3.0f, -4.0f, -1.0f), KMAT::Vector3(3.0f, 4.0f, 1.0f));
     for (int n = 0; n <= 4; ++n)
-        if (!WriteModel(resources / "Models" / ("m_ship_vavazezi_0" + std::to_string(n) + ".kmb"), "hull", ship))
+        if (!tree.WriteModel("Models\\m_ship_vavazezi_0" + std::to_string(n) + ".kmb", {ModelPart{"hull", ship}}))
             return false;
     const Corners gizmo = Box(KMAT::Vector3(-0.1f, -0.1f, -0.1f), KMAT::Vector3(0.1f, 0.1f, 0.1f));
     for (const char* name : {"m_editor_gizmo_checkPoint", "m_editor_gizmo_finishLine"})
-        if (!WriteModel(resources / "Models" / (std::string(name) + ".kmb"), "gizmo", gizmo)) return false;
+        if (!tree.WriteModel(std::string("Models\\") + name + ".kmb", {ModelPart{"gizmo", gizmo}})) return false;
     // The turret: its base, the arm (raised along its local +Z) with the gun
     // and the wreck.
-    if (!WriteModel(resources / "Models" / (std::string(kTurretModel) + ".kmb"),
-                    {Part{"compartment", Box(KMAT::Vector3(-20.0f, -20.0f, 0.0f), KMAT::Vector3(20.0f, 20.0f, 40.0f))},
-                     Part{"compartment/arm/turret",
-                          Box(KMAT::Vector3(-5.0f, -45.0f, 60.0f), KMAT::Vector3(5.0f, 0.0f, 80.0f))},
-                     Part{"compartment/arm/turret_destroyed",
-                          Box(KMAT::Vector3(-6.0f, -30.0f, 40.0f), KMAT::Vector3(6.0f, 0.0f, 55.0f))}}))
+    if (!tree.WriteModel(std::string("Models\\") + kTurretModel + ".kmb",
+                         {ModelPart{"compartment", Box(KMAT::Vector3(-20.0f, -20.0f, 0.0f), KMAT::Vector3(20.0f, 20.0f, 40.0f))},
+                          ModelPart{"compartment/arm/turret",
+                                    Box(KMAT::Vector3(-5.0f, -45.0f, 60.0f), KMAT::Vector3(5.0f, 0.0f, 80.0f))},
+                          ModelPart{"compartment/arm/turret_destroyed",
+                                    Box(KMAT::Vector3(-6.0f, -30.0f, 40.0f), KMAT::Vector3(6.0f, 0.0f, 55.0f))}}))
         return false;
-    const auto creature = [&resources](const char* name, const std::vector<ModelChild>& children) {
-        return WriteChildModel((resources / "Models" / (std::string(name) + ".kmb")).string(), children);
+    const std::filesystem::path models = std::filesystem::path(tree.Resources()) / "Models";
+    const auto creature = [&models](const char* name, const std::vector<ModelChild>& children) {
+        return WriteChildModel((models / (std::string(name) + ".kmb")).string(), children);
     };
     if (!creature(kCreatureModel, {{"head", {0, 0, 0}}, {"body", {0, -10, 0}}, {"tail", {0, -20, 0}}}) ||
         !creature(kCreatureWideModel, {{"head", {0, 0, 0}}, {"body", {0, -10, 0}}, {"tail", {41, -20, 0}}}) ||
         !creature(kCreatureSingleModel, {{"head", {0, 0, 0}}}))
         return false;
-    if (!WriteAnimation(resources / "Animations" / "Pulveriser.atx")) return false;
-    return WriteShipEffects(resources) && WriteRaceLevel(root) && WriteFinaleLevel(root) && WriteMenuLevel(root);
+    if (!tree.WriteText("Animations\\Pulveriser.atx", "columns: 4\nrows: 4\nframeCount: 16\nframeLength: 0.05\n"))
+        return false;
+    return WriteShipEffects(tree) && WriteRaceLevel(tree) && WriteFinaleLevel(tree) &&
+           tree.WriteLevel(kMenuLevel, {"GameMode"});
 }
 
 }  // namespace racetest

@@ -1,9 +1,10 @@
 #pragma once
-// Sets an engine up without a window, in the order of the program's start-up:
-// engine and process-wide pointer, main injector shared by the Factory and the
-// RuntimeObjectSystem, the registered constructors, the systems, the game
-// (created by type name and initialized), then Start(0) on every system in
-// creation order and on the game. Deleting it shuts the engine down.
+// Sets an engine up without a window, in the order of the program's start-up
+// and with its transcript: engine and process-wide pointer, main injector
+// shared by the Factory and the RuntimeObjectSystem, the registered
+// constructors, the systems, the game (created by type name and initialized),
+// then Start(0) on every system in creation order and on the game. Deleting
+// it shuts the engine down.
 //
 // Input comes from the scripted source (testroad/scriptedinput.h), focused on
 // the engine's window handle (unless the test runs the source itself); Step runs one engine update with a given time
@@ -75,25 +76,31 @@ public:
         m_engine = new KENG::Engine();
         KENG::g_engine = m_engine;
         KENG::Engine& engine = *m_engine;
+        std::printf("Creating main engine injector...");
+        int64_t start = KENG::CurrentTicks();
         KUTL::KelvoPointer<KENG::EngineInjector> injector(
             new KENG::EngineInjector(KUTL::KelvoPointer<KENG::Game>(), KUTL::KelvoPointer<KENG::Engine>(m_engine, false)));
         engine.m_mainInjector = injector;
+        std::printf("Done! %f seconds\n", KENG::SecondsSince(start));
         engine.m_factory.m_injector = injector;
         engine.m_runtimeObjectSystem.m_injector = injector;
         engine.m_windowHandle = m_window;
 
         std::printf("Initializing engine constructors...");
-        const int64_t start = KENG::CurrentTicks();
+        start = KENG::CurrentTicks();
         engine.m_runtimeObjectSystem.Initialize();
         std::printf("Done! %f seconds\n", KENG::SecondsSince(start));
 
+        start = KENG::CurrentTicks();
         if (options.engineSystems) engine.SetupSystems();
         if (options.makeSystems) options.makeSystems(engine);
         if (options.beforeGame) options.beforeGame(engine);
 
+        std::printf("Setting up the game...");
         engine.m_game = engine.m_factory.Create(options.game).DynamicCast<KENG::Game>();
         injector->m_game = engine.m_game;
         if (KENG::Game* game = engine.m_game.Get()) game->Initialize();
+        std::printf("Done! %f seconds\n", KENG::SecondsSince(start));
         for (const KUTL::KelvoPointer<KENG::System>& system : engine.m_systemList)
             if (KENG::System* s = system.Get()) s->Start(0.0f);
         if (KENG::Game* game = engine.m_game.Get()) {

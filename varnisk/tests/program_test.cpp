@@ -1,0 +1,89 @@
+// The built program run by its path with standard input closed: refused
+// command lines, and the game on the test road over a fixture tree.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "gametest/fixturetree.h"
+#include "testsupport/capture.h"
+#include "testsupport/tempdir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// The program from folder with the arguments, standard input closed, under
+// the given environment settings ("NAME=value ...").
+ProgramRun RunProgram(const fs::path& folder, const std::string& arguments, const std::string& environment = "") {
+    testsupport::TempDir logs;
+    const std::string err = (logs.Root() / "stderr.txt").string();
+    const std::string command = "cd '" + folder.string() + "' && env SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null "
+                                "LSAN_OPTIONS=suppressions=" KELVO_LSAN_SUPPRESSIONS ":print_suppressions=0 " +
+                                environment + " '" VARNISK_PROGRAM "' " + arguments + " </dev/null 2>'" + err + "'";
+    ProgramRun run;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.err = testsupport::TempDir::Read(err);
+    return run;
+}
+
+TEST(Program, ARefusedCommandLinePrintsTheUsageAndExits255WithoutAProfile) {
+    testsupport::TempDir folder;
+    for (const char* arguments : {"-h", "-x", "-r", "--open"}) {
+        SCOPED_TRACE(arguments);
+        const ProgramRun run = RunProgram(folder.Root(), arguments);
+        EXPECT_EQ(run.status, 255);
+        EXPECT_EQ(run.out.rfind("Engine Created.\nUsage: Varnisk.exe [options] \n", 0), 0u) << run.out;
+        EXPECT_TRUE(run.out.ends_with(" -w  --open-console       opens the console window.\nPress any key to exit..."))
+            << run.out;
+        EXPECT_FALSE(fs::exists(folder.Root() / "profile.txt"));
+    }
+}
+
+// A fixture tree with the level "Intro"; the program runs from its working
+// folder.
+class ProgramOnTheTestRoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::CaptureStdout quiet;
+        testsupport::CaptureStderr quietErrors;
+        ASSERT_TRUE(m_tree.Ok());
+        ASSERT_TRUE(m_tree.LinkSourceResources());
+        ASSERT_TRUE(m_tree.WriteSoundProject());
+        ASSERT_TRUE(m_tree.WriteLevel("Intro", {"Intro"}));
+    }
+
+    testsupport::TempDir m_root;
+    gametest::FixtureTree m_tree{m_root.Str()};
+};
+
+TEST_F(ProgramOnTheTestRoad, RunsItsFramesOnIntroAndShutsDown) {
+    const ProgramRun run = RunProgram(m_tree.WorkingFolder(), "", "KELVO_FRAME_LIMIT=30 KELVO_FIXED_STEP=0.0166667");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    size_t at = 0;
+    for (const char* step : {"Engine Created.\n", "Creating main engine injector...Done! ",
+                             "Initializing engine constructors...Done! ", "Setting up Input system...Done! ",
+                             "Setting up Graphics system...Done! ", "Setting up the game...Done! "}) {
+        at = run.out.find(step, at);
+        EXPECT_NE(at, std::string::npos) << step << "\n" << run.out;
+    }
+    EXPECT_TRUE(run.err.ends_with("Engine Shutdown Complete!\n")) << run.err;
+    EXPECT_TRUE(fs::exists(fs::path(m_tree.WorkingFolder()) / "profile.txt"));
+}
+}  // namespace
