@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The main job until the game program exists: the engine set up without a
-# window runs the sample level for 600 frames and saves it under a new name.
+# The main job: the game, started from the build's bin folder (two levels
+# below the repo, so its "..\..\Resources\" is the repo's Resources). With a
+# display it runs in a window until the window is closed; without one it runs
+# headless on the test road for 600 updates and ends.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../build/bin"
 
-out=${KELVO_LEVELRUN_OUTPUT:-$(mktemp -d)}
-build/kelvoengine/tests/tools/kelvoengine_levelrun \
-  -d Resources/Levels -l Sandbox -n 600 -s SandboxRun -o "$out"
-echo "Saved level: $out/SandboxRun/SandboxRun.xml"
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec ./Varnisk "$@"
+fi
+SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null KELVO_FRAME_LIMIT=600 exec ./Varnisk "$@"

@@ -19,6 +19,7 @@
 #include "components/finaletrigger.h"
 #include "components/follow.h"
 #include "components/hud.h"
+#include "components/menucamera.h"
 #include "components/jumppad.h"
 #include "components/abilities/ability.h"
 #include "components/menucamera.h"
@@ -35,23 +36,82 @@
 #include "components/veycheckpoint.h"
 #include "controllers/player.h"
 #include "game/grandprix.h"
+#include "game/intro.h"
+#include "game/lobby.h"
+#include "game/mainmenu.h"
+#include "game/resultsmenu.h"
 #include "game/trackmanager.h"
 #include "game/varnisk.h"
+#include "game/veymenu.h"
 #include "other/aimanager.h"
+#include "other/shockwave.h"
+#include "zt510/freecamera.h"
+#include "zt510/objmodel.h"
+#include "zt510/showmode.h"
 #include "other/shockwave.h"
 
 namespace {
 
 using Strings = std::vector<std::string>;
 
-const Strings kGameTypes = {"Ability",     "Creature",     "Dust",       "FinaleTrigger", "JumpPad",
-                            "MissileLauncher", "Pulveriser", "Missile", "ShipAudio",   "ShipEnergy",
-                            "ShipMovement", "VeyCheckPoint", "EnvironmentEffects", "Follow", "HUD",
-                            "MenuCamera",  "Ship",         "BoostRing",  "ShipEffects", "Switch",
-                            "Turret",      "Player",       "FreeCamera", "OBJModel",   "ShowMode",
-                            "VeyMenu",     "Varnisk",      "GrandPrix",  "Intro",      "Lobby",
-                            "MainMenu",    "ResultsMenu",  "TrackManager", "AIAgent",  "AIManager",
-                            "ShockWave"};
+template <typename T>
+bool Is(KENG::EngineObject* object) {
+    return dynamic_cast<T*>(object) != nullptr;
+}
+
+// The game's registration table in registration order: each name, the class
+// the factory makes for it and the base its record lists ("" for none).
+struct TypeRow {
+    const char* name;
+    bool (*isClass)(KENG::EngineObject*);
+    const char* base;
+};
+const TypeRow kTable[] = {
+    {"Ability", Is<VRN::Ability>, "Component"},
+    {"Creature", Is<VRN::Creature>, "Component"},
+    {"Dust", Is<VRN::Dust>, "Component"},
+    {"FinaleTrigger", Is<VRN::FinaleTrigger>, "Component"},
+    {"JumpPad", Is<VRN::JumpPad>, "Component"},
+    {"MissileLauncher", Is<VRN::MissileLauncher>, "Component"},
+    {"Pulveriser", Is<VRN::Pulveriser>, "Component"},
+    {"Missile", Is<VRN::Missile>, "Component"},
+    {"ShipAudio", Is<VRN::ShipAudio>, "Component"},
+    {"ShipEnergy", Is<VRN::ShipEnergy>, "Component"},
+    {"ShipMovement", Is<VRN::ShipMovement>, "Component"},
+    {"VeyCheckPoint", Is<VRN::VeyCheckPoint>, "CheckPoint"},
+    {"EnvironmentEffects", Is<VRN::EnvironmentEffects>, "Component"},
+    {"Follow", Is<VRN::Follow>, "Component"},
+    {"HUD", Is<VRN::HUD>, "Component"},
+    {"MenuCamera", Is<VRN::MenuCamera>, "Camera"},
+    {"Ship", Is<VRN::Ship>, "Agent"},
+    {"BoostRing", Is<VRN::BoostRing>, "Component"},
+    {"ShipEffects", Is<VRN::ShipEffects>, "Component"},
+    {"Switch", Is<VRN::Switch>, "Component"},
+    {"Turret", Is<VRN::Turret>, "AIAgent"},
+    {"Player", Is<VRN::Player>, "Controller"},
+    {"FreeCamera", Is<ZT510::FreeCamera>, "Component"},
+    {"OBJModel", Is<ZT510::OBJModel>, "Component"},
+    {"ShowMode", Is<ZT510::ShowMode>, "GameMode"},
+    {"VeyMenu", Is<VRN::VeyMenu>, "GameMode"},
+    {"Varnisk", Is<VRN::Varnisk>, "Game"},
+    {"GrandPrix", Is<VRN::GrandPrix>, "GameMode"},
+    {"Intro", Is<VRN::Intro>, "GameMode"},
+    {"Lobby", Is<VRN::Lobby>, "GameMode"},
+    {"MainMenu", Is<VRN::MainMenu>, "GameMode"},
+    {"ResultsMenu", Is<VRN::ResultsMenu>, "GameMode"},
+    {"TrackManager", Is<VRN::TrackManager>, ""},
+    {"AIAgent", Is<VRN::AIAgent>, "Agent"},
+    {"AIManager", Is<VRN::AIManager>, "ReferenceObject"},
+    {"ShockWave", Is<VRN::ShockWave>, "Ability"},
+};
+
+Strings TableNames() {
+    Strings names;
+    for (const TypeRow& row : kTable) names.push_back(row.name);
+    return names;
+}
+const Strings kGameTypes = TableNames();
+
 
 KENG::IEngineObjectConstructor* Find(const std::string& name) {
     for (auto* constructor : KENG::EngineModuleInterface::Instance().GetConstructors())
@@ -110,6 +170,47 @@ TEST(GameRegistration, FactoryMakesEachClassByName) {
     EXPECT_TRUE(MakesA<VRN::FinaleTrigger>(e, "FinaleTrigger"));
     EXPECT_TRUE(MakesA<VRN::ShockWave>(e, "ShockWave"));
     EXPECT_TRUE(MakesA<VRN::MenuCamera>(e, "MenuCamera"));
+}
+
+TEST(GameRegistration, EveryTypeOfTheTableIsMadeAsItsClassWithItsRecordAndBase) {
+    enginetest::QuietStreams quiet;
+    enginetest::HeadlessEngine engine;
+    for (const TypeRow& row : kTable) {
+        SCOPED_TRACE(row.name);
+        KENG::IEngineObjectConstructor* constructor = Find(row.name);
+        ASSERT_NE(constructor, nullptr);
+        KUTL::MetaType* meta = constructor->GetMeta();
+        EXPECT_EQ(meta->GetName(), row.name);
+        const auto& bases = meta->GetBases();
+        if (*row.base) {
+            ASSERT_EQ(bases.size(), 1u);
+            EXPECT_EQ(bases[0]->GetName(), row.base);
+        } else {
+            EXPECT_TRUE(bases.empty());
+        }
+        KUTL::KelvoPointer<KENG::EngineObject> object = engine->m_factory.Create(row.name);
+        ASSERT_NE(object.Get(), nullptr);
+        EXPECT_TRUE(row.isClass(object.Get()));
+        // TrackManager answers the engine object's record, as it registers
+        // the engine object's members itself.
+        if (std::string(row.name) != "TrackManager") {
+            EXPECT_EQ(object->GetMeta(), meta);
+        }
+        engine->m_factory.DestroyObject(object->m_objectID);
+    }
+}
+
+TEST(GameRegistration, BaseChains) {
+    EXPECT_TRUE(Find("ShockWave")->GetMeta()->IsA("Ability"));
+    EXPECT_TRUE(Find("ShockWave")->GetMeta()->IsA("Component"));
+    EXPECT_FALSE(Find("ShockWave")->GetMeta()->IsA("Agent"));
+    EXPECT_TRUE(Find("FreeCamera")->GetMeta()->IsA("FreeCamera"));
+    EXPECT_TRUE(Find("FreeCamera")->GetMeta()->IsA("Component"));
+    EXPECT_FALSE(Find("FreeCamera")->GetMeta()->IsA("Camera"));
+    EXPECT_TRUE(Find("MenuCamera")->GetMeta()->IsA("Camera"));
+    EXPECT_TRUE(Find("Intro")->GetMeta()->IsA("GameMode"));
+    EXPECT_TRUE(Find("ShowMode")->GetMeta()->IsA("GameMode"));
+    EXPECT_FALSE(Find("TrackManager")->GetMeta()->IsA("EngineObject"));
 }
 
 TEST(GameRegistration, BasesAsRegistered) {
@@ -182,9 +283,23 @@ TEST(GameRegistration, MembersAsRegistered) {
     for (const auto& [name, member] : KUTL::MetaOf<VRN::Missile>()->GetMembers())
         EXPECT_EQ(member->m_typeName, "float") << member->m_name;
 
+    KUTL::MetaType* objModel = KUTL::MetaOf<ZT510::OBJModel>();
+    EXPECT_EQ(MemberNames(objModel), (Strings{"m_node", "m_modelName", "m_showVertexNormals", "m_showFaceNormals",
+                                              "m_normalColor", "m_normalLength"}));
+    EXPECT_EQ(objModel->GetMembers()[0].second->m_flags, 1);
+    EXPECT_EQ(objModel->GetMembers()[0].second->m_serialize, &KUTL::SerializeNothing);
+    for (size_t i = 1; i < objModel->GetMembers().size(); ++i) {
+        EXPECT_EQ(objModel->GetMembers()[i].second->m_flags, 0) << i;
+        EXPECT_TRUE(objModel->GetMembers()[i].second->m_hint.empty()) << i;
+    }
+    EXPECT_EQ(objModel->GetMembers()[1].second->m_type, KUTL::MetaOf<std::string>());
+    EXPECT_EQ(objModel->GetMembers()[4].second->m_type, KUTL::MetaOf<KMAT::Vector4>());
+    EXPECT_EQ(objModel->GetMembers()[5].second->m_typeName, "float");
+
     for (const char* none : {"Dust", "FinaleTrigger", "MissileLauncher", "ShipAudio", "ShipEnergy", "EnvironmentEffects", "HUD",
                              "Ship", "Player", "Varnisk", "GrandPrix", "AIManager", "AIAgent", "Turret", "Ability",
-                             "ShockWave"})
+                             "ShockWave", "MenuCamera", "FreeCamera", "ShowMode", "VeyMenu", "Intro", "Lobby",
+                             "MainMenu", "ResultsMenu"})
         EXPECT_TRUE(Find(none)->GetMeta()->GetMembers().empty()) << none;
 }
 
@@ -205,7 +320,7 @@ namespace {
 
 class GameRegistrationLevelTest : public racetest::RaceTest {};
 
-TEST_F(GameRegistrationLevelTest, FollowAndShipEffectsKeepTheirStoredMembersThroughALevel) {
+TEST_F(GameRegistrationLevelTest, FollowShipEffectsAndFreeCameraKeepTheirStoredMembersThroughALevel) {
     testsupport::TempDir levels;
     KUTL::KelvoPointer<KENG::Entity> entity = MakeEntity("Stored");
     KUTL::KelvoPointer<KENG::Entity> target = MakeEntity("Target");
@@ -214,6 +329,8 @@ TEST_F(GameRegistrationLevelTest, FollowAndShipEffectsKeepTheirStoredMembersThro
         follow.m_follow = false;
         follow.m_distanceFactorTarget = 2.5f;
     });
+    // A component without members of its own, loaded as a component.
+    Add<ZT510::FreeCamera>(MakeEntity("Flyer"), "FreeCamera");
     Add<VRN::ShipEffects>(entity, "ShipEffects", [](VRN::ShipEffects& effects) {
         for (int i = 0; i < 4; ++i) {
             effects.m_wingRoll[i] = 0.5f + static_cast<float>(i);
@@ -232,8 +349,15 @@ TEST_F(GameRegistrationLevelTest, FollowAndShipEffectsKeepTheirStoredMembersThro
 
     Game().SetLevelsDirectory(levels.Str() + "/");
     Game().m_pendingLevel = "Stored";
-    Step();
+    {
+        testsupport::CaptureStderr errors;
+        Step();
+        EXPECT_EQ(errors.Text().find("skipped"), std::string::npos);
+    }
     ASSERT_EQ(Game().m_currentLevel, "Stored");
+    KENG::Entity* flyer = Engine().FindEntity("Flyer").Get();
+    ASSERT_NE(flyer, nullptr);
+    EXPECT_NE(flyer->GetComponent<ZT510::FreeCamera>().Get(), nullptr);
     KENG::Entity* loaded = Engine().FindEntity("Stored").Get();
     ASSERT_NE(loaded, nullptr);
     VRN::Follow* follow = loaded->GetComponent<VRN::Follow>().Get();

@@ -206,6 +206,8 @@ struct PlainLevel {
 };
 
 const PlainLevel kPlainLevels[] = {
+    // The game's first level: its game mode only.
+    {"Intro", {"Intro"}, [](KENG::Engine&) {}},
     {"Hangar", {"Lobby"}, [](KENG::Engine& engine) { AddHangar(engine, true); }},
     // Results first: a won race shows its winner before the title and lobby.
     {"VeyMenu", {"ResultsMenu", "VeyMenu"}, [](KENG::Engine& engine) { AddHangar(engine, false); }},

@@ -117,7 +117,7 @@ TEST(LevelBuilder, WritesTheSameBytesOnEveryRun) {
             << level;
     // The game's levels, as the content build wrote them into the maps.
     const std::filesystem::path maps = std::filesystem::path(KELVO_GENERATORS_DIR) / ".." / "Design" / "Level Design" / "Maps";
-    for (const std::string level : {"Valhalla", "Hangar", "VeyMenu", "MainMenu", "CourseDemo", "Empty"})
+    for (const std::string level : {"Valhalla", "Intro", "Hangar", "VeyMenu", "MainMenu", "CourseDemo", "Empty"})
         EXPECT_EQ(testsupport::TempDir::Read(out / "game" / level / (level + ".xml")),
                   testsupport::TempDir::Read(maps / level / (level + ".xml")))
             << level;

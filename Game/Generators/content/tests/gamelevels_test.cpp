@@ -25,7 +25,8 @@ struct LevelRow {
     std::vector<const char*> gameModes;
 };
 const LevelRow kLevels[] = {
-    {"Valhalla", {"GrandPrix"}}, {"Hangar", {"Lobby"}},       {"VeyMenu", {"ResultsMenu", "VeyMenu"}},
+    {"Valhalla", {"GrandPrix"}}, {"Intro", {"Intro"}},        {"Hangar", {"Lobby"}},
+    {"VeyMenu", {"ResultsMenu", "VeyMenu"}},
     {"MainMenu", {"MainMenu"}},  {"CourseDemo", {"ShowMode"}}, {"Empty", {"GrandPrix"}},
 };
 
