@@ -90,13 +90,13 @@ struct TrackPiece {
 };
 const TrackPiece kCourse[] = {
     {"m_rock_track_00", 0.0f},     {"m_metal_track_00", 1000.0f}, {"m_rock_track_00", 2000.0f},
-    {"m_metal_track_00", 3000.0f}, {"m_rock_track_00", 4200.0f},  {"m_metal_track_00", 5200.0f},
-    {"m_rock_track_00", 6200.0f},  {"m_metal_track_00", 7200.0f},
+    {"m_metal_track_00", 3000.0f}, {"m_rock_track_00", 4150.0f},  {"m_metal_track_00", 5150.0f},
+    {"m_rock_track_00", 6150.0f},  {"m_metal_track_00", 7150.0f},
 };
 // The checkpoints in course order after the finish line, 10 above the track.
 const float kCheckPoints[] = {600.0f, 1300.0f, 2000.0f, 2800.0f, 4300.0f, 5000.0f, 5800.0f, 6500.0f, 7100.0f};
 constexpr float kFinishLine = -200.0f;
-constexpr float kJumpPad = 3400.0f;    // at the end of the fourth piece, before the gap to 3700
+constexpr float kJumpPad = 3350.0f;    // 150 before the fourth piece ends, and the gap to 3650
 constexpr float kFinale = 7400.0f;
 
 bool WriteValhalla(const std::string& folder) {
@@ -143,11 +143,12 @@ bool WriteValhalla(const std::string& folder) {
         AddModel(*lever, "m_metal_prop_switch_00");
     }
 
-    // The jump pad throws the ships over the gap after the fourth piece.
+    // The jump pad throws the ships over the gap after the fourth piece: a
+    // sphere of radius 40, as the editor places one.
     {
         KelvoPointer<KENG::Entity> pad = MakeAt(engine, "JumpPad0", Vector3(0.0f, kJumpPad, 0.0f));
-        pad->GetTransform()->SetScale(Vector3(3.0f, 3.0f, 1.0f));
-        AddModel(*pad, "m_metal_prop_jumpPad_00", "");
+        pad->GetTransform()->SetScale(Vector3(40.0f, 40.0f, 40.0f));
+        AddModel(*pad, "m_metal_prop_jumpPad_00", "sphere");
         pad->AddComponent<VRN::JumpPad>()->m_jumpUpFactor = 0.5f;
     }
 
@@ -183,14 +184,15 @@ bool WriteValhalla(const std::string& folder) {
 }
 
 // The lobby's hangar: a floor and four ship stands in a row across X before
-// the lobby's camera, each with its light and the light's sound.
+// the lobby's camera (at (-10, 50, 15), looking at (-8, -40, 0)), each with
+// its light and the light's sound.
 void AddHangar(KENG::Engine& engine, bool lights) {
     AddModel(*MakeAt(engine, "HangarFloor", Vector3(0.0f, 0.0f, 0.0f)), "m_hangar_floor_00", "");
     for (int slot = 0; slot < 4; ++slot) {
-        const float x = -60.0f + 40.0f * static_cast<float>(slot);
-        AddModel(*MakeAt(engine, "ShipStand" + std::to_string(slot), Vector3(x, 0.0f, 0.0f)), "m_hangar_shipstand_00");
+        const float x = -31.5f + 15.0f * static_cast<float>(slot);
+        AddModel(*MakeAt(engine, "ShipStand" + std::to_string(slot), Vector3(x, -10.0f, 0.0f)), "m_hangar_shipstand_00");
         if (!lights) continue;
-        KelvoPointer<KENG::Entity> light = MakeAt(engine, "ShipLight" + std::to_string(slot), Vector3(x, 8.0f, 14.0f));
+        KelvoPointer<KENG::Entity> light = MakeAt(engine, "ShipLight" + std::to_string(slot), Vector3(x, -4.0f, 14.0f));
         KelvoPointer<KENG::PointLight> lamp = light->AddComponent<KENG::PointLight>();
         lamp->diffusePower = 0.0f;
         lamp->specularPower = 0.0f;
@@ -216,7 +218,9 @@ const PlainLevel kPlainLevels[] = {
      [](KENG::Engine& engine) {
          AddModel(*MakeAt(engine, "Ground", Vector3(0.0f, 0.0f, 0.0f)), "m_floor_slab_00", "");
          AddModel(*MakeAt(engine, "Turret0", Vector3(40.0f, 30.0f, 0.0f)), "m_metal_prop_turret_00");
-         AddModel(*MakeAt(engine, "Pad0", Vector3(-40.0f, 20.0f, 0.0f)), "m_metal_prop_jumpPad_00");
+         KelvoPointer<KENG::Entity> pad = MakeAt(engine, "Pad0", Vector3(-40.0f, 20.0f, 0.0f));
+         pad->GetTransform()->SetScale(Vector3(10.0f, 10.0f, 10.0f));
+         AddModel(*pad, "m_metal_prop_jumpPad_00");
      }},
     // A race mode, ground under the origin and the finish line the race would
     // otherwise make, for the editor's play-tests.

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "components/shipmovement.h"
 #include "racetest/racetest.h"
 #include "testsupport/capture.h"
 #include "testsupport/tempdir.h"
@@ -122,6 +124,30 @@ TEST_F(GameLevelTest, ValhallasChainLinksTheCheckpointsInCourseOrder) {
         const float y = checkPoint->GetOwner()->GetTransform()->GetTranslation().y;
         EXPECT_GT(y, previous) << checkPoint->GetOwner()->m_name;
         previous = y;
+    }
+}
+
+// Four players start on the finish line's grid, over the first track piece,
+// and hover there on its hull while the race waits.
+TEST_F(GameLevelTest, ValhallasShipsStartOnTheTrackAtTheFinishLine) {
+    for (int n = 0; n < 4; ++n) AddPlayer(n);
+    {
+        testsupport::CaptureStdout quiet;
+        Game().m_pendingLevel = "Valhalla";
+        Step(0.0f);
+        for (int i = 0; i < 60; ++i) Step();
+    }
+    const KMAT::Vector3 finishLine = Track().GetFinishLine()->GetOwner()->GetTransform()->GetTranslation();
+    for (int n = 0; n < 4; ++n) {
+        KENG::Entity* ship = Engine().FindEntity("Ship" + std::to_string(n)).Get();
+        ASSERT_NE(ship, nullptr) << n;
+        const KMAT::Vector3 at = ship->GetTransform()->GetTranslation();
+        EXPECT_LT(std::abs(at.y - finishLine.y), 30.0f) << n;
+        EXPECT_LT(std::abs(at.x), 20.0f) << n;
+        EXPECT_GT(at.z, -1.0f) << n << ": fell through";
+        EXPECT_LT(at.z, 20.0f) << n;
+        ASSERT_NE(ship->GetComponent<VRN::ShipMovement>().Get(), nullptr) << n;
+        EXPECT_TRUE(ship->GetComponent<VRN::ShipMovement>()->m_isGrounded) << n;
     }
 }
 

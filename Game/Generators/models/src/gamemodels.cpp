@@ -139,11 +139,12 @@ const std::vector<Scene>& GameScenes() {
                                          Box("ring_b", {0, 0, 0}, {0.2f, 4, 0.2f}, "gizmo")}));
         table.push_back(Gizmo("scale", {Box("shaft", {0, 0, 2}, {0.2f, 0.2f, 4}, "gizmo"),
                                         Box("shaft/cube", {0, 0, 2.3f}, {0.6f, 0.6f, 0.6f}, "gizmo")}));
-        // A plate that throws ships up, its top at height 0.
+        // A plate that throws ships up, its top at height 0, a unit across:
+        // the race places it scaled to its sphere's radius.
         table.push_back(MakeScene("m_metal_prop_jumpPad_00", SceneFormat::Gltf,
                                   {Textured("plate", "t_metal_prop_hazard.psd")},
-                                  {Box("plate", {0, 0, -1}, {40, 30, 2}, "plate", 2),
-                                   Box("plate/lip", {0, 14, 1}, {40, 2, 2}, "plate")}));
+                                  {Box("plate", {0, 0, -0.025f}, {2, 1.5f, 0.05f}, "plate", 2),
+                                   Box("plate/lip", {0, 0.7f, 0.025f}, {2, 0.1f, 0.05f}, "plate")}));
         table.push_back(MakeScene(
             "m_menu_prop_engine_00", SceneFormat::Gltf,
             {Textured("casing", "t_menu_prop_engine.psd"), Textured("gauge", "t_menu_prop_engine_gauge.psd")},
@@ -171,15 +172,16 @@ const std::vector<Scene>& GameScenes() {
         table.push_back(MakeScene("m_floor_slab_00", SceneFormat::Gltf, {Textured("floor", "t_metal_track.psd")},
                                   {Box("slab", {0, 0, -5}, {200, 200, 10}, "floor", 4),
                                    Box("slab/edge", {0, 0, 5.5f}, {200, 2, 1}, "floor")}));
-        // The lobby's hangar: a floor with four ship stands in a row across X.
+        // The lobby's hangar: a floor, its back wall beyond the ship stands
+        // (the lobby looks along -Y).
         table.push_back(MakeScene("m_hangar_floor_00", SceneFormat::Gltf,
                                   {Textured("floor", "t_hangar_floor.psd"), Textured("wall", "t_metal_prop.psd")},
                                   {Box("floor", {0, 0, -1}, {200, 120, 2}, "floor", 6),
-                                   Box("back_wall", {0, 60, 30}, {200, 2, 60}, "wall", 4)}));
+                                   Box("back_wall", {0, -55, 30}, {200, 2, 60}, "wall", 4)}));
         table.push_back(MakeScene("m_hangar_shipstand_00", SceneFormat::Gltf,
                                   {Textured("stand", "t_metal_prop_hazard.psd"), Textured("lamp", "t_metal_prop.psd")},
-                                  {Box("stand", {0, 0, 0.5f}, {14, 14, 1}, "stand", 2),
-                                   Box("stand/lamp", {0, 8, 6}, {1, 1, 12}, "lamp")}));
+                                  {Box("stand", {0, 0, 0.5f}, {12, 12, 1}, "stand", 2),
+                                   Box("stand/lamp", {0, -7, 6}, {1, 1, 12}, "lamp")}));
         return table;
     }();
     return scenes;
