@@ -19,8 +19,12 @@
 // players race at once (the test road's script drives their pads) and every
 // half second of game time a trace line per ship gives its position, speed
 // and ground contact; the game's checkpoint messages come between them. Two
-// turrets beside the track fire at the ships going by. The window shows the
-// hover rays, the checkpoint links and the flak's rays as well.
+// turrets beside the track fire at the ships going by, and the players'
+// missiles at each other. The window shows the hover rays, the checkpoint
+// links and the flak's rays as well. With -f the race runs on the finale
+// course instead (a switch and its boost ring, a jump pad over a gap, the
+// finale trigger, its camera and the fire-breathing dragon) until the race
+// ends and the menu level loads.
 // The sandbox drops dynamic spheres over the level's "Floor" entity (the
 // level SandboxPhysics has one) with their shapes drawn; -c prints each
 // collision callback they receive. A level without a camera is seen
@@ -172,6 +176,7 @@ struct Options {
     std::string levelDirectory = KELVO_SANDBOX_LEVELS;
     std::string level = "SandboxDemo";
     bool race = false;
+    bool finale = false;  // with race: the finale course
     bool levelGiven = false;  // -d or -l
     bool printInput = false;
     int players = 1;
@@ -182,13 +187,14 @@ struct Options {
 
 const char kUsage[] =
     "Usage: Sandbox [-d <level folder>] [-l <level>] [-n <players>] [-p] [-c]\n"
-    "       Sandbox -r [-p]\n"
+    "       Sandbox -r [-f] [-p]\n"
     "       Sandbox -s <event>|all [-w <file.wav>]\n"
     "  -d, --level-directory  folder holding one folder per level (default: the generated levels)\n"
     "  -l, --load-level       the level to run (default SandboxDemo)\n"
     "  -n, --players          players sharing the screen, 1 to 4 (default 1)\n"
     "  -p, --print-input      print newly pressed keys and pad events\n"
     "  -r, --race             race four players on the race fixture's track, printing a trace\n"
+    "  -f, --finale           with -r: race on the finale course until the race ends\n"
     "  -c, --print-collisions print each collision callback of the dropped spheres\n"
     "  -s, --play-sound       play an event of the sound project (group/event), or every one in turn\n"
     "  -w, --sound-wav        render the sounds into this WAV file instead of the sound device\n";
@@ -201,6 +207,7 @@ int Parse(int argc, char** argv, Options& options) {
         {"players", required_argument, nullptr, 'n'},
         {"print-input", no_argument, nullptr, 'p'},
         {"race", no_argument, nullptr, 'r'},
+        {"finale", no_argument, nullptr, 'f'},
         {"print-collisions", no_argument, nullptr, 'c'},
         {"play-sound", required_argument, nullptr, 's'},
         {"sound-wav", required_argument, nullptr, 'w'},
@@ -208,7 +215,7 @@ int Parse(int argc, char** argv, Options& options) {
         {nullptr, 0, nullptr, 0},
     };
     opterr = 0;
-    for (int c; (c = getopt_long(argc, argv, ":d:l:n:pcrs:w:h", longOptions, nullptr)) != -1;) {
+    for (int c; (c = getopt_long(argc, argv, ":d:l:n:pcrfs:w:h", longOptions, nullptr)) != -1;) {
         switch (c) {
             case 'd': options.levelDirectory = optarg; options.levelGiven = true; break;
             case 'l': options.level = optarg; options.levelGiven = true; break;
@@ -225,6 +232,7 @@ int Parse(int argc, char** argv, Options& options) {
             }
             case 'p': options.printInput = true; break;
             case 'r': options.race = true; break;
+            case 'f': options.finale = true; break;
             case 'c': options.printCollisions = true; break;
             case 's': options.playSound = optarg; break;
             case 'w': options.soundWav = optarg; break;
@@ -238,6 +246,11 @@ int Parse(int argc, char** argv, Options& options) {
     }
     if (options.race && (options.levelGiven || options.players != 1 || !options.playSound.empty())) {
         std::fprintf(stderr, "Error: -r runs its own level and players: it takes no -d, -l, -n or -s.\n");
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    if (options.finale && !options.race) {
+        std::fprintf(stderr, "Error: -f needs -r.\n");
         std::fputs(kUsage, stderr);
         return 2;
     }
@@ -268,7 +281,7 @@ int main(int argc, char** argv) {
     if (options.race) {
         if (!raceTree.Make()) return 1;
         options.levelDirectory = "..\\..\\Resources\\Levels\\";
-        options.level = racetest::kRaceLevel;
+        options.level = options.finale ? racetest::kFinaleLevel : racetest::kRaceLevel;
         options.players = 4;
     }
 
@@ -323,6 +336,7 @@ int main(int argc, char** argv) {
     bool focusGiven = false;
     long updates = 0;
     float raceTime = 0.0f;
+    bool raceOver = false;
     int status = 0;
     auto previous = std::chrono::steady_clock::now();
     for (bool quit = false; !quit;) {
@@ -363,13 +377,19 @@ int main(int argc, char** argv) {
                 // The race starts at once (no start sequence here); the
                 // player cameras show the debug layer too.
                 if (mode) mode->m_waitingToStart = false;
-                PlaceRaceTurrets(engine);
+                if (!options.finale) PlaceRaceTurrets(engine);
                 for (const auto& [number, controller] : game->m_controllers)
                     if (KENG::Camera* camera = controller ? controller->GetCamera().Get() : nullptr)
                         camera->SetLayerMask(camera->GetLayerMask() | 1);
             }
             sandbox::AddViewWithoutCamera(engine);
         } else if (options.race) {
+            // The race's end loads the menu level.
+            KENG::Game* game = engine.GetGame().Get();
+            if (!raceOver && game->m_currentLevel != options.level) {
+                raceOver = true;
+                std::printf("The race is over: loaded level '%s'.\n", game->m_currentLevel.c_str());
+            }
             // Every half second of game time.
             const float before = raceTime;
             raceTime += step;
