@@ -4,7 +4,7 @@
 # finale.script, from the start to the end of the race and on in the menu
 # level it loads. The first screenshot (the four views, the rest of the
 # screen black) is checked as the race's is; those taken 45, 60 and 75 s in
-# (after the finale began: the dragon on its rail, its fire cone) and the
+# (the finale camera climbing over the course, the dragon on its rail) and the
 # run's trace are kept for a person to look at. Checks that the run lasted its updates, that the
 # finisher's lap was announced once and that the menu level was loaded after
 # the race. Run from the sandbox's working folder.

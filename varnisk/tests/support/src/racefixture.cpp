@@ -150,16 +150,17 @@ bool BuildFinale(KENG::Engine& engine) {
     AddSphereVolume(*finale, F::kTriggerRadius);
     finale->AddComponent<VRN::FinaleTrigger>();
 
-    // The finale camera rides beside the course looking down it.
+    // The finale camera climbs beside the course for about 13 s, looking down
+    // its far half, where the dragon flies.
     AddRail(engine, "FinalCameraRail_0", F::FinaleTrigger() + KMAT::Vector3(250.0f, -300.0f, 150.0f), "FinalCameraRail_1");
-    AddRail(engine, "FinalCameraRail_1", F::FinaleTrigger() + KMAT::Vector3(250.0f, 900.0f, 150.0f), "");
+    AddRail(engine, "FinalCameraRail_1", F::FinaleTrigger() + KMAT::Vector3(250.0f, 2400.0f, 2600.0f), "");
     AddRail(engine, "FinalLookAtCameraRail_0", F::FinaleTrigger() + KMAT::Vector3(0.0f, 100.0f, 10.0f),
             "FinalLookAtCameraRail_1");
-    AddRail(engine, "FinalLookAtCameraRail_1", F::FinaleTrigger() + KMAT::Vector3(0.0f, 1700.0f, 40.0f), "");
+    AddRail(engine, "FinalLookAtCameraRail_1", F::FinaleTrigger() + KMAT::Vector3(0.0f, 2500.0f, 0.0f), "");
     AddRail(engine, "DragonRail_0", F::DragonStart(), "DragonRail_1", "killfire");
     AddRail(engine, "DragonRail_1", F::DragonEnd(), "", "killfire");
     KUTL::KelvoPointer<VRN::Creature> dragon = MakeAt(engine, "FinalDragon0", F::DragonStart())->AddComponent<VRN::Creature>();
-    dragon->m_modelPath = std::string("Models\\") + kCreatureModel + ".kmb";
+    dragon->m_modelPath = std::string("Models\\") + kDragonModel + ".kmb";
     dragon->m_railName = "DragonRail_0";
     return true;
 }
@@ -203,9 +204,9 @@ bool WriteShipEffects(gametest::FixtureTree& tree) {
 
 }  // namespace
 
-bool WriteChildModel(const std::string& path, const std::vector<ModelChild>& children) {
+bool WriteChildModel(const std::string& path, const std::vector<ModelChild>& children, float halfSize) {
     std::vector<ModelPart> parts;
-    const KMAT::Vector3 half(1.0f, 1.0f, 1.0f);
+    const KMAT::Vector3 half(halfSize, halfSize, halfSize);
     for (const auto& [name, at] : children)
         parts.push_back(ModelPart{name, Box(half * -1.0f, half), KMAT::Matrix4::Translation(at.x, at.y, at.z)});
     return gametest::WriteModelFile(path, parts);
@@ -263,7 +264,9 @@ bool WriteRaceFixture(const std::string& rootFolder) {
     };
     if (!creature(kCreatureModel, {{"head", {0, 0, 0}}, {"body", {0, -10, 0}}, {"tail", {0, -20, 0}}}) ||
         !creature(kCreatureWideModel, {{"head", {0, 0, 0}}, {"body", {0, -10, 0}}, {"tail", {41, -20, 0}}}) ||
-        !creature(kCreatureSingleModel, {{"head", {0, 0, 0}}}))
+        !creature(kCreatureSingleModel, {{"head", {0, 0, 0}}}) ||
+        !WriteChildModel((models / (std::string(kDragonModel) + ".kmb")).string(),
+                         {{"head", {0, 0, 0}}, {"body", {0, -20, 0}}, {"tail", {0, -40, 0}}}, 10.0f))
         return false;
     if (!tree.WriteText("Animations\\Pulveriser.atx", "columns: 4\nrows: 4\nframeCount: 16\nframeLength: 0.05\n"))
         return false;

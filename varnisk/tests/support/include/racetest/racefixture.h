@@ -45,6 +45,8 @@ inline constexpr const char* kTurretModel = "m_turret";
 inline constexpr const char* kCreatureModel = "m_creature";
 inline constexpr const char* kCreatureWideModel = "m_creature_wide";
 inline constexpr const char* kCreatureSingleModel = "m_creature_single";
+// The finale's dragon: three big boxes 20 apart along -Y (two segments).
+inline constexpr const char* kDragonModel = "m_dragon";
 
 // The track runs along +Y over the slab's top at z = 0.
 struct TrackLayout {
@@ -76,9 +78,9 @@ struct TrackLayout {
 // z = 0, the width of TrackLayout's), from the start beside the finish line
 // to a wall: the switch with its boost ring, the jump pad before the gap,
 // the finale trigger beyond it, the finale camera's rails
-// ("FinalCameraRail_0/1", "FinalLookAtCameraRail_0/1") and "FinalDragon0"
-// (kCreatureModel), which flies back down the course above it on
-// "DragonRail_0/1", both tagged "killfire".
+// ("FinalCameraRail_0/1", "FinalLookAtCameraRail_0/1", a climb of about 13 s)
+// and "FinalDragon0" (kDragonModel), which flies back down the course above
+// it on "DragonRail_0/1", both tagged "killfire".
 struct FinaleLayout {
     // The first slab: y in [TrackLayout::kSlabStart, kNearEnd]; the second:
     // y in [kFarStart, kFarEnd], the wall beyond it.
@@ -125,10 +127,10 @@ std::vector<SkyNode> SkyNodes();
 bool WriteRaceFixture(const std::string& root);
 
 // A model file (a native path; its folder made when missing) whose root has
-// one child per entry: a small box mesh of the given name at the given local
-// translation, in the order given. False, with the reason on standard error,
-// when it was not written.
+// one child per entry: a box mesh of the given name and half size (1 unless
+// given) at the given local translation, in the order given. False, with the
+// reason on standard error, when it was not written.
 using ModelChild = std::pair<std::string, KMAT::Vector3>;
-bool WriteChildModel(const std::string& path, const std::vector<ModelChild>& children);
+bool WriteChildModel(const std::string& path, const std::vector<ModelChild>& children, float halfSize = 1.0f);
 
 }  // namespace racetest
