@@ -14,6 +14,9 @@ namespace KelvoGFX {
 class iDevice;
 class iSprite;
 }
+namespace KAUD {
+class Emitter;
+}
 namespace KENG {
 class Game;
 class Input;
@@ -22,8 +25,13 @@ class ReferenceObject;
 
 namespace VRN {
 
-// The entity "MenuCamera" with a MenuCamera whose reflection pass is off.
-void CreateMenuCamera(const KENG::ReferenceObject& mode);
+class MenuCamera;
+
+// The entity "MenuCamera" with a MenuCamera whose reflection pass is on or
+// off; null without the entity.
+MenuCamera* CreateMenuCamera(const KENG::ReferenceObject& mode, bool reflections);
+// The Audio system's shared 2-D emitter; null without it.
+KAUD::Emitter* SharedEmitter(const KENG::ReferenceObject& object);
 // On the Audio system's shared emitter: the menu music (an already playing
 // one continues) at the given "baseVolume", and the race music stopped.
 void PlayMenuMusic(const KENG::ReferenceObject& mode, float baseVolume);

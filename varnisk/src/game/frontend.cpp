@@ -14,15 +14,20 @@
 
 namespace VRN {
 
-void CreateMenuCamera(const KENG::ReferenceObject& mode) {
+MenuCamera* CreateMenuCamera(const KENG::ReferenceObject& mode, bool reflections) {
     KENG::Entity* entity = mode.CreateEntity("MenuCamera").Get();
     MenuCamera* camera = entity ? entity->AddComponent<MenuCamera>().Get() : nullptr;
-    if (camera && camera->m_camera.Get()) camera->m_camera->SetReflectionsEnabled(false);
+    if (camera && camera->m_camera.Get()) camera->m_camera->SetReflectionsEnabled(reflections);
+    return camera;
+}
+
+KAUD::Emitter* SharedEmitter(const KENG::ReferenceObject& object) {
+    KENG::Audio* audio = object.GetSystem<KENG::Audio>().Get();
+    return audio ? audio->m_sharedEmitter.Get() : nullptr;
 }
 
 void PlayMenuMusic(const KENG::ReferenceObject& mode, float baseVolume) {
-    KENG::Audio* audio = mode.GetSystem<KENG::Audio>().Get();
-    KAUD::Emitter* emitter = audio ? audio->m_sharedEmitter.Get() : nullptr;
+    KAUD::Emitter* emitter = SharedEmitter(mode);
     if (!emitter) return;
     emitter->PlayEvent("mus/mus_menu", 1.0f, true);
     emitter->SetEventParameter("mus/mus_menu", "baseVolume", baseVolume);

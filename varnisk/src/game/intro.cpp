@@ -38,7 +38,7 @@ float Clamp01(float x) { return std::clamp(x, 0.0f, 1.0f); }
 KUTL::MetaType* Intro::GetMeta() const { return KUTL::MetaOf<Intro>(); }
 
 void Intro::Initialize() {
-    CreateMenuCamera(*this);
+    CreateMenuCamera(*this, false);
     m_sequence = LogoSequence();
     m_state = 1;
     m_elapsed = 0.0f;

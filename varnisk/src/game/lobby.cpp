@@ -51,11 +51,6 @@ const char* const kBack = "sfx_ui/sfx_ui_menu_back";
 const char* const kLightOn = "sfx_ambient/sfx_ambient_light_on";
 const char* const kLightOff = "sfx_ambient/sfx_ambient_light_off";
 
-KAUD::Emitter* SharedEmitter(const KENG::ReferenceObject& object) {
-    KENG::Audio* audio = object.GetSystem<KENG::Audio>().Get();
-    return audio ? audio->m_sharedEmitter.Get() : nullptr;
-}
-
 void PlayShared(const KENG::ReferenceObject& object, const char* event) {
     if (KAUD::Emitter* emitter = SharedEmitter(object)) emitter->PlayEvent(event, 1.0f, false);
 }

@@ -53,12 +53,9 @@ void MainMenu::Initialize() {
         KENG::Emitter* emitter = engine->AddComponent<KENG::Emitter>().Get();
         if (emitter && emitter->m_emitter.Get()) emitter->m_emitter->PlayEvent(kEngineSound, 1.0f, false);
     }
-    KENG::Entity* cameraEntity = CreateEntity("MenuCamera").Get();
-    MenuCamera* camera = cameraEntity ? cameraEntity->AddComponent<MenuCamera>().Get() : nullptr;
-    if (camera) {
-        if (camera->m_camera.Get()) camera->m_camera->SetReflectionsEnabled(true);
-        if (camera->m_light) camera->m_light->SetLayerMask(2);
-    }
+    MenuCamera* camera = CreateMenuCamera(*this, true);
+    KENG::Entity* cameraEntity = camera ? camera->GetOwner().Get() : nullptr;
+    if (camera && camera->m_light) camera->m_light->SetLayerMask(2);
     const KMAT::Vector3 cameraAt(0.0f, -17.0f, 0.0f);
     if (cameraEntity) cameraEntity->GetTransform()->SetTranslation(cameraAt);
     if (device) device->SetReflectionPosition(cameraAt.x, cameraAt.y, cameraAt.z, 1.0f);
@@ -76,8 +73,7 @@ void MainMenu::Initialize() {
         m_logo->SetVisible(false);
         m_logo->SetRect(0, 0, 1024, 256);
     }
-    KENG::Audio* audio = GetSystem<KENG::Audio>().Get();
-    if (KAUD::Emitter* music = audio ? audio->m_sharedEmitter.Get() : nullptr) {
+    if (KAUD::Emitter* music = SharedEmitter(*this)) {
         music->PlayEvent("mus/mus_menu", 1.0f, true);
         music->SetEventParameter("mus/mus_menu", "baseVolume", 0.0f);
     }
@@ -145,8 +141,7 @@ void MainMenu::Update(float dt) {
     if (!m_started) return;
     m_fadeTimer += dt;
     const float a = std::clamp(m_fadeTimer / m_fadeTime, 0.0f, 1.0f);
-    KENG::Audio* audio = GetSystem<KENG::Audio>().Get();
-    if (KAUD::Emitter* music = audio ? audio->m_sharedEmitter.Get() : nullptr)
+    if (KAUD::Emitter* music = SharedEmitter(*this))
         music->SetEventParameter("mus/mus_menu", "baseVolume", a);
     for (KelvoGFX::iSprite* sprite : {m_fadeSprite.Get(), m_logo.Get()}) {
         if (!sprite) continue;

@@ -56,9 +56,8 @@ void ResultsMenu::Initialize() {
 
     KENG::GameMode::Initialize();
 
-    KENG::Entity* cameraEntity = CreateEntity("MenuCamera").Get();
-    MenuCamera* camera = cameraEntity ? cameraEntity->AddComponent<MenuCamera>().Get() : nullptr;
-    if (camera && camera->m_camera.Get()) camera->m_camera->SetReflectionsEnabled(true);
+    MenuCamera* camera = CreateMenuCamera(*this, true);
+    KENG::Entity* cameraEntity = camera ? camera->GetOwner().Get() : nullptr;
     if (cameraEntity) {
         cameraEntity->GetTransform()->SetTranslation(kCameraPosition);
         cameraEntity->GetTransform()->SetRotation(KMAT::Quaternion(-0.059492f, 0.0434049f, -0.584647f, 0.807957f));

@@ -29,7 +29,7 @@ KUTL::MetaType* VeyMenu::GetMeta() const { return KUTL::MetaOf<VeyMenu>(); }
 
 void VeyMenu::Initialize() {
     KENG::GameMode::Initialize();
-    CreateMenuCamera(*this);
+    CreateMenuCamera(*this, false);
     KelvoGFX::iDevice* device = KENG::Graphics::DeviceOf(*this);
     m_background = MakeSprite(device, "textures\\__WHITE__.png", 0, 0);
     if (m_background.Get() && device) m_background->SetRect(0, 0, device->GetWindowWidth(), device->GetWindowHeight());
