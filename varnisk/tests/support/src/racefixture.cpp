@@ -1,4 +1,5 @@
 #include "racetest/racefixture.h"
+#include "racetest/raceinterface.h"
 
 #include <cmath>
 #include <cstdio>
@@ -270,6 +271,7 @@ bool WriteRaceFixture(const std::string& rootFolder) {
         return false;
     if (!tree.WriteText("Animations\\Pulveriser.atx", "columns: 4\nrows: 4\nframeCount: 16\nframeLength: 0.05\n"))
         return false;
+    if (!WriteRaceInterface(tree.Resources())) return false;
     return WriteShipEffects(tree) && WriteRaceLevel(tree) && WriteFinaleLevel(tree) &&
            tree.WriteLevel(kMenuLevel, {"GameMode"});
 }

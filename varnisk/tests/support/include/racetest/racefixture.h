@@ -20,7 +20,9 @@
 //   Levels\Finale\     the finale course (FinaleLayout), "GrandPrix";
 //   Levels\VeyMenu\    the level a race's end loads, with the plain
 //            "GameMode";
-//   Animations\Pulveriser.atx  the pulveriser's texture animation.
+//   Animations\Pulveriser.atx  the pulveriser's texture animation;
+//   Textures\UI\ and __WHITE__.png  the overlay's, fade's and menus'
+//            pictures (racetest/raceinterface.h).
 // and makes <root>\Game\Bin, the working folder from which the engine's
 // "..\..\Resources\" reaches the tree. The writer runs an engine of its own
 // there: call it while no other engine runs.
