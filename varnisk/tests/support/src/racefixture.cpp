@@ -104,6 +104,7 @@ bool WriteRaceLevel(gametest::FixtureTree& tree) {
     bool made = false;
     const bool written = tree.WriteLevel(kRaceLevel, {"GrandPrix"}, [&made](KENG::Engine& engine) {
         made = AddCourse(engine, TrackLayout::kCheckPointCount, &TrackLayout::CheckPoint, Pieces());
+        MakeStartRails(engine);
     });
     return made && written;
 }
@@ -273,7 +274,7 @@ bool WriteRaceFixture(const std::string& rootFolder) {
         return false;
     if (!WriteRaceInterface(tree.Resources())) return false;
     return WriteShipEffects(tree) && WriteRaceLevel(tree) && WriteFinaleLevel(tree) &&
-           tree.WriteLevel(kMenuLevel, {"GameMode"});
+           tree.WriteLevel(kMenuLevel, {"GameMode"}) && tree.WriteLevel(kHangarLevel, {"GameMode"});
 }
 
 }  // namespace racetest

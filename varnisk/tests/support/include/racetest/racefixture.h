@@ -16,9 +16,10 @@
 //   ParticleEffects\  the ship's and the dust's effects (kShipEffectNames),
 //            each one emitter with start scales (1, 2) and end scales (4, 6);
 //   Levels\RaceTrack\  the race: "GrandPrix", the finish line, the
-//            checkpoints and the pieces;
+//            checkpoints, the pieces and the start rails;
 //   Levels\Finale\     the finale course (FinaleLayout), "GrandPrix";
-//   Levels\VeyMenu\    the level a race's end loads, with the plain
+//   Levels\VeyMenu\    the level a race's end loads, and
+//   Levels\Hangar\     the one quitting a race loads, both with the plain
 //            "GameMode";
 //   Animations\Pulveriser.atx  the pulveriser's texture animation;
 //   Textures\UI\ and __WHITE__.png  the overlay's, fade's and menus'
@@ -40,6 +41,7 @@ namespace racetest {
 inline constexpr const char* kRaceLevel = "RaceTrack";
 inline constexpr const char* kMenuLevel = "VeyMenu";
 inline constexpr const char* kFinaleLevel = "Finale";
+inline constexpr const char* kHangarLevel = "Hangar";
 inline constexpr const char* kTurretModel = "m_turret";
 // A creature: three children of the root 10 apart along -Y from the origin
 // (two segments of length 10 and the tail), inside the column a creature
