@@ -225,7 +225,8 @@ TEST_F(PauseMenuTest, QuitToTheHangarLeavesNoMenuAndLoadsTheLobbyUnpaused) {
         Step();
     }
     EXPECT_EQ(Game().m_currentLevel, "Hangar");
-    EXPECT_EQ(Game().GetGameMode<VRN::GrandPrix>().Get(), nullptr);
+    ASSERT_NE(Game().GetGameMode().Get(), nullptr);
+    EXPECT_EQ(Game().GetGameMode()->GetMeta()->GetName(), "Lobby");
     EXPECT_EQ(Open(), 0u);
 }
 
