@@ -15,9 +15,8 @@ struct ColourBytes {
 };
 
 // The low eight bits of value truncated toward zero, taken through a wide
-// integer clamped to its range (so 382.5 gives 126, -127.5 gives 129 and a
-// value beyond the range 0); a
-// value that is not finite gives 0.
+// integer clamped to its range: 382.5 gives 126, -127.5 gives 129, a value
+// beyond the range and one that is not finite give 0.
 uint8_t LowByte(double value);
 
 // Each channel times 255 (1.0 gives 255, 1.5 gives 126, -0.5 gives 129).
