@@ -1,52 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <csignal>
 #include <filesystem>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include "testsupport/tempdir.h"
+#include "testsupport/namedsleeper.h"
 #include "win32/kernelobject.h"
 #include "win32/process.h"
 
-extern char** environ;
-
 namespace {
 
-// A copy of sleep under another program's name, started as a plain child so
-// the test knows its pid; the destructor kills and reaps whatever still runs.
-class NamedSleeper {
-public:
-    NamedSleeper(const testsupport::TempDir& dir, const std::string& name, const char* seconds) {
-        const std::filesystem::path program = dir / name;
-        std::filesystem::copy_file("/bin/sleep", program, std::filesystem::copy_options::overwrite_existing);
-        std::string path = program.string();
-        char* argv[] = {path.data(), const_cast<char*>(seconds), nullptr};
-        if (posix_spawn(&m_pid, path.c_str(), nullptr, nullptr, argv, environ) != 0) m_pid = 0;
-    }
-    ~NamedSleeper() {
-        if (m_pid <= 0) return;
-        kill(m_pid, SIGKILL);
-        Reap();
-    }
-    pid_t Pid() const { return m_pid; }
-    bool Running() const { return m_pid > 0 && waitid(P_PID, static_cast<id_t>(m_pid), &m_info, WEXITED | WNOHANG | WNOWAIT) == 0 && m_info.si_pid == 0; }
-    // The wait status once the child has ended (blocks until then).
-    int Reap() {
-        int status = 0;
-        while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        m_pid = 0;
-        return status;
-    }
-
-private:
-    pid_t m_pid = 0;
-    mutable siginfo_t m_info{};
-};
+using testsupport::NamedSleeper;
 
 TEST(OpenedProcess, RunningProgramIsWatchedAndTerminatedThroughItsHandle) {
     testsupport::TempDir dir;

@@ -68,7 +68,9 @@ BOOL ScreenToClient(HWND window, POINT* point) {
     } else if (record->kind == Platform::SurfaceKind::ExternalContext) {
         x = 0;
         y = 0;
-        Platform::GetX11WindowOrigin(record->external.nativeWindow, &x, &y);
+        if (record->external.nativeWindow != nullptr) {
+            Platform::GetX11WindowOrigin(record->external.nativeWindow(record->external.user), &x, &y);
+        }
     }
     point->x -= x;
     point->y -= y;

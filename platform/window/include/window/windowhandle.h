@@ -29,7 +29,8 @@ struct ExternalContext {
     void (*getSize)(void* user, int* width, int* height) = nullptr;  // required
     void* (*getProcAddress)(const char* name) = nullptr;             // required
     unsigned int framebuffer = 0;  // the GL frame buffer the toolkit shows (0: the default one)
-    unsigned long nativeWindow = 0;  // the X11 window showing it (0: none); places the cursor
+    // optional: the X11 window showing it (0: none yet); places the cursor
+    unsigned long (*nativeWindow)(void* user) = nullptr;
 };
 
 SurfaceKind GetSurfaceKind(HWND window);

@@ -1,0 +1,25 @@
+#include "editortest/windowpixels.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace editortest {
+
+std::vector<uint32_t> ReadWindowPixels(unsigned long window, int width, int height) {
+    std::vector<uint32_t> pixels;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return pixels;
+    XSync(display, False);
+    if (XImage* image = XGetImage(display, static_cast<Window>(window), 0, 0, static_cast<unsigned>(width),
+                                  static_cast<unsigned>(height), AllPlanes, ZPixmap)) {
+        pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFFu));
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return pixels;
+}
+
+}  // namespace editortest
