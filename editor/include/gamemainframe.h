@@ -1,0 +1,165 @@
+#pragma once
+// The editor's main window and the engine object that ticks with it: it owns
+// the editor camera, the gizmos, the command queue, the archetype dialog and
+// the pop-up window, runs the engine from its idle events through the frame
+// ticker, keeps the title in step with the level and its unsaved changes,
+// and shuts the editor's engine links down when it closes.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/weakref.h>
+
+#include "canvascontext.h"
+#include "commandqueue.h"
+#include "editorcamera.h"
+#include "editorsplashscreen.h"
+#include "frameticker.h"
+#include "gizmomaster.h"
+#include "mainframebase.h"
+
+#include "engine/referenceobject.h"
+
+class wxPropertyGridManager;
+
+namespace KENG {
+class Entity;
+}
+
+namespace KEDT {
+
+class GameObjectEditor;
+class PopUpWindow;
+
+class GameMainFrame : public MainFrameBase, public KENG::ReferenceObject, private TickTarget {
+public:
+    // The frame, made on first use.
+    static GameMainFrame* Instance();
+    // The frame when it exists, null otherwise (never makes it).
+    static GameMainFrame* Existing();
+
+    // Without a close (the window destroyed directly) it first asks about
+    // unsaved changes (Yes or No) and shuts down; then clears the singleton.
+    ~GameMainFrame() override;
+
+    // Before the engine is set up: the viewport's handle to the engine, the
+    // splash screen, the frame realised hidden, the panes, the child windows'
+    // engine objects, the grid settings.
+    void Initialize() override;
+    // After the engine is set up: injector, camera, title and level signals,
+    // focus, previews, gizmos, undo buttons, converter, device, child
+    // windows, then the ticker.
+    void BindToEngine();
+    // Before the engine's frame: gizmos, camera, input, viewport, grid.
+    void Update(float dt) override;
+    // After the engine's frame: the first level's arrival (splash closed,
+    // frame shown), the bell, camera, pop-up, version message.
+    void PostUpdate(float dt) override;
+    using wxWindow::Update;
+
+    // The inspector's and the creator list's refresh, then the editor
+    // camera's viewport: the omni-view's part or the whole window.
+    void SyncViewport();
+    // The editor camera's graphics camera.
+    KUTL::KelvoPointer<KelvoGFX::iCamera> GetCamera() const;
+    // One "*" after the title, at the first change only.
+    void MarkDirty();
+    // "Vey Reactor - <level>", once saved.
+    void ClearDirty();
+    // The level the game is about to load, in the title (with "*" while
+    // changes are unsaved).
+    void UpdateTitleFromLevel();
+    // A modal notice; the ticker stops while it shows.
+    void ShowInfoBox(const wxString& message, const wxString& caption);
+    // Camera, level signals, version thread, tree, previews, preview camera,
+    // undo buttons, converter.
+    void Shutdown();
+
+    // The particle preview camera of the "Particles" page.
+    void CacheGraphicsDevice();
+    void ToggleParticlePreviewCamera();
+    void ReleasePreviewCamera();
+    // Closes the converter's handle when it has ended.
+    void ReleaseFinishedConverter();
+
+    FrameTicker& GetTicker() { return m_ticker; }
+    bool IsDirty() const { return m_dirty != 0; }
+    bool InParticleMode() const { return m_particleMode != 0; }
+    // The particle preview camera, empty while there is none.
+    static KUTL::KelvoPointer<KelvoGFX::iCamera> GetPreviewCamera();
+    EditorSplashScreen* GetSplash() const { return m_splash.get(); }
+    PopUpWindow* GetPopUp() const { return m_popUp; }
+    wxAuiNotebook* GetEditorNotebook() const { return m_editorNotebook; }
+    // The engine's window over the viewport canvas.
+    HWND GetViewportHandle() const { return m_canvasContext ? m_canvasContext->Handle() : nullptr; }
+
+protected:
+    void OnClose(wxCloseEvent& event) override;
+    void OnIconize(wxIconizeEvent& event) override;
+    void OnNotebookPageChanged(wxAuiNotebookEvent& event) override;
+
+private:
+    GameMainFrame();
+
+    void TickFrame(float dt) override { Update(dt); }
+    void TickEngine(float dt) override;
+    void TickFramePost(float dt) override { PostUpdate(dt); }
+    void ShowTickRate(const wxString& text) override;
+
+    void OnLevelLoaded() { m_levelReady = 1; }
+    void OnLevelLoadedBeep() { m_beepPending = 1; }
+
+    // Inspector (property grid), entity tree, previews, grid, version
+    // check, level saving, input and undo buttons: what this frame calls of
+    // them, each in the file of its own.
+    void CreateInspector();
+    void RefreshInspector();
+    void InitEntityTree();
+    void ShutdownEntityTree();
+    void BuildPreviewList();
+    void RefreshCreatorList();
+    void DeletePreviewImages();
+    void ReadGridSettings();
+    void DrawGrid();
+    void StartVersionCheck();
+    void StopVersionCheck();
+    bool TakeVersionMessage(std::string* message);
+    void SaveLevel();
+    void UpdateEditorInput();
+    void BindUndoRedoButtons();
+    void UnbindUndoRedoButtons();
+
+    FrameTicker m_ticker;
+    EditorCamera m_camera;
+    GizmoMaster m_gizmoMaster;
+    CommandQueue m_commandQueue;
+    std::vector<KUTL::KelvoPointer<KENG::Entity>> m_selectedEntities;
+    wxPropertyGridManager* m_propertyGrid = nullptr;
+    GameObjectEditor* m_archetypeEditor = nullptr;
+    PopUpWindow* m_popUp = nullptr;
+    uint8_t m_dirty = 0;
+    std::string m_levelName;
+    std::string m_levelDirectory = "..\\..\\Resources\\Levels\\";
+    uint8_t m_particleMode = 0;
+    uint8_t m_timeWarp = 0;
+    // Closes itself on a click or a key: only closed here while it lives.
+    wxWeakRef<EditorSplashScreen> m_splash;
+    uint8_t m_levelReady = 0;
+    uint8_t m_beepPending = 0;
+    uint8_t m_closed = 0;
+    uint8_t m_omniView = 0;
+    uint8_t m_highlighting = 1;
+    uint8_t m_drawGrid = 0;
+    float m_gridSize = 0.0f;
+    int m_gridDepth = 0;
+
+    // The engine's window over the canvas, and the non-owning pointer the
+    // frame's subscriptions are made from (one block, so they can be
+    // removed by comparison).
+    std::unique_ptr<CanvasContext> m_canvasContext;
+    KUTL::KelvoPointer<GameMainFrame> m_subscriber;
+    bool m_beepSubscribed = false;
+};
+
+}  // namespace KEDT

@@ -1,0 +1,11 @@
+#include "editorsplashscreen.h"
+
+#include "win32/nativepath.h"
+
+namespace KEDT {
+
+EditorSplashScreen::EditorSplashScreen(wxWindow* parent)
+    : wxSplashScreen(wxBitmap(win32::ToNativePath("..\\..\\Resources\\Editor\\splash_editor.png"), wxBITMAP_TYPE_PNG),
+                     wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_NO_TIMEOUT, 0, parent, wxID_ANY) {}
+
+}  // namespace KEDT

@@ -1,0 +1,13 @@
+#include "gameobjecteditor.h"
+
+#include <wx/icon.h>
+
+#include "win32/nativepath.h"
+
+namespace KEDT {
+
+GameObjectEditor::GameObjectEditor(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Archetype Editor") {
+    SetIcon(wxIcon(win32::ToNativePath("..\\..\\Resources\\Launcher\\game_icon.ico"), wxBITMAP_TYPE_ICO));
+}
+
+}  // namespace KEDT

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <wx/weakref.h>
+
+#include "editortest/wxenvironment.h"
+#include "enginetest/headlessengine.h"
+#include "gamemainframe.h"
+#include "popupwindow.h"
+#include "prompter.h"
+#include "testsupport/capture.h"
+
+#include "engine/game.h"
+
+namespace {
+
+static auto* const kWx = ::testing::AddGlobalTestEnvironment(new editortest::WxEnvironment);
+
+// Answers the frame's questions as told and keeps what was asked.
+struct ScriptedPrompter : KEDT::Prompter {
+    KEDT::Answer Ask(wxWindow*, const wxString& message, const wxString& caption, bool withCancel) override {
+        asked.push_back((caption + "|" + message + (withCancel ? "|cancel" : "")).ToStdString());
+        return answer;
+    }
+    void Inform(wxWindow*, const wxString& message, const wxString& caption) override {
+        informed.push_back((caption + "|" + message).ToStdString());
+    }
+    KEDT::Answer answer = KEDT::Answer::No;
+    std::vector<std::string> asked;
+    std::vector<std::string> informed;
+};
+
+// The editor's frame on the engine as the program sets it up: the frame
+// made and initialized, the engine (a recording device on a headless
+// window) with the level "Sandbox" pending, then the frame bound to it.
+class GameMainFrameTest : public ::testing::Test {
+protected:
+    void Start(bool startBeep = false) {
+        m_engine.reset();
+        KEDT::SetPrompter(&m_prompter);
+        m_frame = KEDT::GameMainFrame::Instance();
+        m_frame->Initialize();
+        enginetest::HeadlessOptions options;
+        options.firstLevel = "Sandbox";
+        options.device = enginetest::Device::Recording;
+        options.beforeGame = [startBeep](KENG::Engine& engine) { engine.m_launchOptions.startBeep = startBeep; };
+        m_engine = std::make_unique<enginetest::HeadlessEngine>(options);
+        m_frame->BindToEngine();
+        // The test ticks by hand.
+        m_frame->GetTicker().SetRunning(false);
+    }
+    void TearDown() override {
+        if (m_frame) {
+            m_frame->Destroy();
+            editortest::Yield();
+        }
+        EXPECT_EQ(KEDT::GameMainFrame::Existing(), nullptr);
+        m_engine.reset();
+        KEDT::SetPrompter(nullptr);
+    }
+    // One tick as the ticker runs it.
+    void Tick(float dt = 1.0f / 60.0f) {
+        m_frame->Update(dt);
+        m_engine->Step(dt);
+        m_frame->PostUpdate(dt);
+    }
+    KENG::Game& Game() { return *(*m_engine)->GetGame(); }
+
+    editortest::GameFolder m_folder;
+    ScriptedPrompter m_prompter;
+    KEDT::GameMainFrame* m_frame = nullptr;
+    std::unique_ptr<enginetest::HeadlessEngine> m_engine;
+};
+
+TEST_F(GameMainFrameTest, TitleFollowsTheLevelAndOneStarMarksUnsavedChanges) {
+    Start();
+    EXPECT_EQ(m_frame->GetTitle(), "Vey Reactor - Sandbox");
+    m_frame->MarkDirty();
+    m_frame->MarkDirty();
+    EXPECT_EQ(m_frame->GetTitle(), "Vey Reactor - Sandbox*");
+    // A load that begins while dirty: the new level's name keeps the star.
+    Game().m_pendingLevel = "Valhalla";
+    Game().m_levelLoadingSignal.Invoke();
+    EXPECT_EQ(m_frame->GetTitle(), "Vey Reactor - Valhalla*");
+    m_frame->ClearDirty();
+    EXPECT_EQ(m_frame->GetTitle(), "Vey Reactor - Valhalla");
+    m_frame->ClearDirty();
+    EXPECT_EQ(m_frame->GetTitle(), "Vey Reactor - Valhalla");
+}
+
+TEST_F(GameMainFrameTest, ClosingAsksOnlyAboutUnsavedChangesAndCancelKeepsTheEditor) {
+    Start();
+    m_frame->MarkDirty();
+    m_prompter.answer = KEDT::Answer::Cancel;
+    EXPECT_FALSE(m_frame->Close());
+    ASSERT_EQ(m_prompter.asked.size(), 1u);
+    EXPECT_EQ(m_prompter.asked[0],
+              "Unsaved Changes Detected!|There are unsaved changes to this level. Do you want to save?|cancel");
+    editortest::Yield();
+    ASSERT_EQ(KEDT::GameMainFrame::Existing(), m_frame);
+    EXPECT_TRUE(m_frame->IsDirty());
+    EXPECT_EQ(m_frame->GetTitle(), "Vey Reactor - Sandbox*");
+
+    m_prompter.answer = KEDT::Answer::No;
+    EXPECT_TRUE(m_frame->Close());
+    EXPECT_EQ(m_prompter.asked.size(), 2u);
+    editortest::Yield();
+    EXPECT_EQ(KEDT::GameMainFrame::Existing(), nullptr);
+    m_frame = nullptr;
+}
+
+TEST_F(GameMainFrameTest, CleanLevelClosesWithoutAQuestionAndYesClosesToo) {
+    Start();
+    EXPECT_TRUE(m_frame->Close());
+    EXPECT_TRUE(m_prompter.asked.empty());
+    editortest::Yield();
+    EXPECT_EQ(KEDT::GameMainFrame::Existing(), nullptr);
+    m_frame = nullptr;
+
+    Start();
+    m_frame->MarkDirty();
+    m_prompter.answer = KEDT::Answer::Yes;
+    EXPECT_TRUE(m_frame->Close());
+    EXPECT_EQ(m_prompter.asked.size(), 1u);
+    editortest::Yield();
+    EXPECT_EQ(KEDT::GameMainFrame::Existing(), nullptr);
+    m_frame = nullptr;
+}
+
+TEST_F(GameMainFrameTest, TheParticlesPageMakesThePreviewCameraAndAnyPageChangeRemovesIt) {
+    Start();
+    ASSERT_NE(m_engine->GetDevice(), nullptr);
+    EXPECT_FALSE(KEDT::GameMainFrame::GetPreviewCamera());
+    m_frame->GetEditorNotebook()->SetSelection(3);
+    EXPECT_TRUE(m_frame->InParticleMode());
+    ASSERT_TRUE(KEDT::GameMainFrame::GetPreviewCamera());
+    KelvoGFX::DXDevice* device = m_engine->GetDevice();
+    EXPECT_EQ(KEDT::GameMainFrame::GetPreviewCamera()->GetViewport(),
+              (KelvoGFX::Viewport{0, 0, device->GetWindowWidth(), device->GetWindowHeight()}));
+    m_frame->GetEditorNotebook()->SetSelection(1);
+    EXPECT_FALSE(m_frame->InParticleMode());
+    EXPECT_FALSE(KEDT::GameMainFrame::GetPreviewCamera());
+    m_frame->GetEditorNotebook()->SetSelection(2);
+    EXPECT_FALSE(KEDT::GameMainFrame::GetPreviewCamera());
+    m_frame->GetEditorNotebook()->SetSelection(3);
+    EXPECT_TRUE(KEDT::GameMainFrame::GetPreviewCamera());
+}
+
+
+TEST_F(GameMainFrameTest, StartBeepRingsOncePerCompletedLevelLoad) {
+    Start(true);
+    testsupport::CaptureFd out(1);
+    Tick();  // the first level loads
+    Tick();
+    Game().m_pendingLevel = "Sandbox";
+    Tick();
+    Tick();
+    const std::string text = out.Text();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\a'), 2) << text;
+}
+
+TEST_F(GameMainFrameTest, NoBellWithoutTheOption) {
+    Start(false);
+    testsupport::CaptureFd out(1);
+    Tick();
+    Tick();
+    const std::string text = out.Text();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\a'), 0);
+}
+
+TEST_F(GameMainFrameTest, TheFirstLoadedLevelClosesTheSplashAndShowsTheFrame) {
+    Start();
+    ASSERT_NE(m_frame->GetSplash(), nullptr);
+    EXPECT_FALSE(m_frame->IsShown());
+    Tick();
+    EXPECT_TRUE(m_frame->IsShown());
+    editortest::Yield();
+    EXPECT_EQ(m_frame->GetSplash(), nullptr);
+}
+
+TEST_F(GameMainFrameTest, ASplashClosedByAClickBeforeTheLevelLoadsIsNotClosedAgain) {
+    Start();
+    wxWeakRef<wxWindow> splash = m_frame->GetSplash();
+    ASSERT_TRUE(splash);
+    // The splash screen closes itself on a click on its picture.
+    wxWindow* picture = splash->GetChildren().empty() ? splash.get() : splash->GetChildren().front();
+    wxMouseEvent click(wxEVT_LEFT_DOWN);
+    click.SetEventObject(picture);
+    picture->ProcessWindowEvent(click);
+    editortest::Yield();
+    EXPECT_FALSE(splash);
+    Tick();
+    EXPECT_TRUE(m_frame->IsShown());
+}
+
+TEST_F(GameMainFrameTest, MinimisingHidesThePopUpAndRestoringShowsIt) {
+    Start();
+    wxIconizeEvent minimised(m_frame->GetId(), true);
+    minimised.SetEventObject(m_frame);
+    m_frame->ProcessWindowEvent(minimised);
+    EXPECT_TRUE(m_frame->GetPopUp()->IsMinimised());
+    EXPECT_EQ(m_frame->GetPopUp()->GetAlpha(), 0);
+    wxIconizeEvent restored(m_frame->GetId(), false);
+    restored.SetEventObject(m_frame);
+    m_frame->ProcessWindowEvent(restored);
+    EXPECT_FALSE(m_frame->GetPopUp()->IsMinimised());
+    EXPECT_EQ(m_frame->GetPopUp()->GetAlpha(), 255);
+}
+
+}  // namespace
