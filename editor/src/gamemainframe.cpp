@@ -14,6 +14,7 @@
 #include "prompter.h"
 #include "viewportcanvas.h"
 #include "win32/nativepath.h"
+#include "window/x11input.h"
 
 #include "engine/engine.h"
 #include "engine/game.h"
@@ -54,10 +55,14 @@ GameMainFrame::~GameMainFrame() {
         Shutdown();
     }
     m_ticker.SetRunning(false);
+    Platform::StopX11Input();
     if (g_frame == this) g_frame = nullptr;
 }
 
 void GameMainFrame::Initialize() {
+    // The engine's keys and cursor come from the X server while it draws on
+    // the canvas.
+    Platform::StartX11Input();
     m_canvasContext = std::make_unique<CanvasContext>(*m_viewportPanel);
     if (KENG::Engine* engine = KENG::g_engine) engine->m_windowHandle = m_canvasContext->Handle();
     {
