@@ -76,14 +76,16 @@ bool Device::Initialize() {
 }
 
 Device::~Device() {
+    // The held objects go in any case; GL names only while the context can
+    // be made current (an outside owner may have destroyed it first).
+    ReleaseBindings();
+    if (m_backBuffer != nullptr) {
+        m_backBuffer->Release();
+    }
+    if (m_autoDepth != nullptr) {
+        m_autoDepth->Release();
+    }
     if (MakeCurrent()) {
-        ReleaseBindings();
-        if (m_backBuffer != nullptr) {
-            m_backBuffer->Release();
-        }
-        if (m_autoDepth != nullptr) {
-            m_autoDepth->Release();
-        }
         for (auto& entry : m_framebuffers) {
             gl.DeleteFramebuffers(1, &entry.second);
         }

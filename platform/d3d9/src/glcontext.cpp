@@ -46,25 +46,38 @@ private:
     SDL_GLContext m_context;
 };
 
+// The owner's functions are called only while its handle lives: once the
+// owner has destroyed the handle (and with it its context, whose GL objects
+// go with it), making current fails and the device skips its GL calls.
 class ExternalContext : public GLContext {
 public:
-    explicit ExternalContext(const Platform::ExternalContext& context) : m_context(context) {}
+    ExternalContext(const Platform::ExternalContext& context, HWND window) : m_context(context), m_window(window) {}
     bool MakeCurrent() override {
+        if (!Alive()) {
+            return false;
+        }
         m_context.makeCurrent(m_context.user);
         return true;
     }
     void Swap() override {
-        if (m_context.swapBuffers != nullptr) {
+        if (m_context.swapBuffers != nullptr && Alive()) {
             m_context.swapBuffers(m_context.user);
         }
     }
-    void GetDrawableSize(int* width, int* height) override { m_context.getSize(m_context.user, width, height); }
+    void GetDrawableSize(int* width, int* height) override {
+        if (Alive()) {
+            m_context.getSize(m_context.user, width, height);
+        }
+    }
     bool HasDefaultFramebuffer() const override { return true; }
     unsigned int PresentFramebuffer() const override { return m_context.framebuffer; }
     void* (*GetProcAddress())(const char*) override { return m_context.getProcAddress; }
 
 private:
+    bool Alive() const { return Platform::GetExternalContext(m_window) != nullptr; }
+
     Platform::ExternalContext m_context;
+    HWND m_window;
 };
 
 class EglContext : public GLContext {
@@ -164,7 +177,7 @@ std::unique_ptr<GLContext> CreateGLContext(HWND window) {
     case Platform::SurfaceKind::SdlWindow:
         return CreateSdl(Platform::GetSdlWindow(window));
     case Platform::SurfaceKind::ExternalContext:
-        return std::make_unique<ExternalContext>(*Platform::GetExternalContext(window));
+        return std::make_unique<ExternalContext>(*Platform::GetExternalContext(window), window);
     case Platform::SurfaceKind::Headless:
         return CreateEgl(window);
     default:

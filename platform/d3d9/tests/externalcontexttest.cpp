@@ -127,4 +127,35 @@ TEST(ExternalContext, DevicePresentsUprightIntoTheOwnersFrameBuffer) {
     DestroyWindow(handle);
 }
 
+TEST(ExternalContext, AfterTheOwnerDestroysTheHandleItsFunctionsAreNeverCalled) {
+    Toolkit toolkit;
+    ASSERT_TRUE(toolkit.Start());
+    Platform::ExternalContext external;
+    external.user = &toolkit;
+    external.makeCurrent = &Toolkit::MakeCurrent;
+    external.swapBuffers = &Toolkit::Swap;
+    external.getSize = &Toolkit::Size;
+    external.getProcAddress = &Toolkit::Proc;
+    external.framebuffer = toolkit.framebuffer;
+    HWND handle = Platform::CreateExternalContextHandle(external);
+    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    D3DPRESENT_PARAMETERS parameters = {};
+    parameters.Windowed = TRUE;
+    parameters.hDeviceWindow = handle;
+    IDirect3DDevice9* device = nullptr;
+    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, handle, 0, &parameters, &device), D3D_OK);
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+
+    // The owner goes first (the editor's window closes before the engine).
+    DestroyWindow(handle);
+    const int madeCurrent = toolkit.madeCurrent;
+    EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
+    texture->Release();
+    device->Release();
+    d3d->Release();
+    EXPECT_EQ(toolkit.madeCurrent, madeCurrent);
+    EXPECT_EQ(toolkit.swaps, 0);
+}
+
 }  // namespace
