@@ -76,16 +76,14 @@ bool Device::Initialize() {
 }
 
 Device::~Device() {
-    // The held objects go in any case; GL names only while the context can
-    // be made current (an outside owner may have destroyed it first).
-    ReleaseBindings();
-    if (m_backBuffer != nullptr) {
-        m_backBuffer->Release();
-    }
-    if (m_autoDepth != nullptr) {
-        m_autoDepth->Release();
-    }
     if (MakeCurrent()) {
+        ReleaseBindings();
+        if (m_backBuffer != nullptr) {
+            m_backBuffer->Release();
+        }
+        if (m_autoDepth != nullptr) {
+            m_autoDepth->Release();
+        }
         for (auto& entry : m_framebuffers) {
             gl.DeleteFramebuffers(1, &entry.second);
         }
@@ -97,6 +95,16 @@ Device::~Device() {
         gl.DeleteBuffers(1, &m_userBuffer);
         gl.DeleteVertexArrays(1, &m_vertexArray);
         gl.Finish();
+    } else {
+        // The context is gone with its owner (and its GL objects with it):
+        // only the held objects are released.
+        ReleaseBindings();
+        if (m_backBuffer != nullptr) {
+            m_backBuffer->Release();
+        }
+        if (m_autoDepth != nullptr) {
+            m_autoDepth->Release();
+        }
     }
     m_link->device = nullptr;
     if (g_current == this) {
