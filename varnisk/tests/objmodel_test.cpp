@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -8,9 +9,11 @@
 #include "graphicstest/png.h"
 #include "racetest/racefixture.h"
 #include "racetest/racetest.h"
+#include "scene/debugsceneentity.h"
 #include "scene/inode.h"
 #include "testsupport/capture.h"
 
+#include "components/editorcamera.h"
 #include "components/transform.h"
 #include "engine/entity.h"
 #include "zt510/objmodel.h"
@@ -131,6 +134,55 @@ TEST_F(OBJModelTest, ShutdownDestroysTheNode) {
     ASSERT_NE(model.m_node, nullptr);
     model.Shutdown();
     EXPECT_EQ(model.m_node, nullptr);
+}
+
+// The tetrahedron turned into the demo's Z-up world has the outward face
+// normals +Y, -Z, -X and (1, -1, 1)/sqrt 3 and the vertex normals along
+// (-1, 1, -1), (0.58, 0.42, -0.42), (-0.42, 0.42, 0.58) and (-0.42, -0.58,
+// -0.42): seen along +Y only the slanted face and the fourth vertex face the
+// camera, along -Y the +Y face and the first three vertices.
+TEST_F(OBJModelTest, DrawsALineForEachNormalThatFacesTheEditorCamera) {
+    KUTL::KelvoPointer<KENG::Entity> eye = MakeEntity("EditorCamera", KMAT::Vector3(0, -500, 0));
+    KUTL::KelvoPointer<KENG::EditorCamera> camera = eye->AddComponent<KENG::EditorCamera>();
+    ASSERT_NE(camera.Get(), nullptr);
+    ZT510::OBJModel& model = Add("bunny.obj");
+    ASSERT_NE(model.m_node, nullptr);
+    const struct {
+        float look;  // the camera's view along +Y or -Y
+        bool vertices, faces;
+        int lines;
+    } cases[] = {{1, true, false, 1}, {1, false, true, 1}, {1, true, true, 2}, {-1, true, true, 4}, {1, false, false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.look << " " << c.vertices << c.faces);
+        eye->GetTransform()->SetRotationFromDirections(KMAT::Vector3(0, c.look, 0), KMAT::Vector3(0, 0, 1));
+        camera->PostUpdate(1.0f / 60.0f);
+        ASSERT_NEAR(camera->m_camera->GetDirection().y, c.look, 1e-5f);
+        model.m_showVertexNormals = c.vertices;
+        model.m_showFaceNormals = c.faces;
+        ClearDebug();
+        PostUpdate(model);
+        int lines = 0;
+        const KelvoGFX::DebugSceneEntity* last = nullptr;
+        for (const KelvoGFX::DebugSceneEntity& entity : DebugEntities())
+            if (entity.m_kind == KelvoGFX::DebugSceneEntity::LINES) {
+                lines += (entity.m_endVertex - entity.m_firstVertex) / 2;
+                last = &entity;
+            }
+        EXPECT_EQ(lines, c.lines);
+        if (c.look > 0 && c.faces && !c.vertices && last) {
+            // From the slanted face's centre (1, -1, 1) x 100 / 3, 0.2 along
+            // its normal.
+            const KelvoGFX::ModelVertex* v = DebugVertices() + last->m_firstVertex;
+            const float step = 0.2f / std::sqrt(3.0f);
+            auto at = [](const KMAT::Vector3& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; };
+            for (int axis = 0; axis < 3; ++axis) {
+                const float sign = axis == 1 ? -1.0f : 1.0f;
+                EXPECT_NEAR(at(v[0].position, axis), sign * 100.0f / 3, 1e-3f) << axis;
+                EXPECT_NEAR(at(v[1].position, axis) - at(v[0].position, axis), sign * step, 1e-4f) << axis;
+            }
+            EXPECT_EQ(last->m_color.g, 1.0f);  // the component's normal colour
+        }
+    }
 }
 
 }  // namespace

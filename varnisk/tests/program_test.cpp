@@ -86,4 +86,31 @@ TEST_F(ProgramOnTheTestRoad, RunsItsFramesOnIntroAndShutsDown) {
     EXPECT_TRUE(run.err.ends_with("Engine Shutdown Complete!\n")) << run.err;
     EXPECT_TRUE(fs::exists(fs::path(m_tree.WorkingFolder()) / "profile.txt"));
 }
+
+// In a race each player the join key adds starts on the finish line, which
+// prints "Checkpoint set!": two presses of '0' give two players, a held key
+// gives none more.
+TEST_F(ProgramOnTheTestRoad, AScriptPressingTheJoinKeyTwiceLeavesTwoPlayers) {
+    {
+        testsupport::CaptureStdout quiet;
+        testsupport::CaptureStderr quietErrors;
+        ASSERT_TRUE(m_tree.WriteLevel("Race", {"GrandPrix"}));
+    }
+    const std::string script = (fs::path(m_tree.Root()) / "join.script").string();
+    {
+        std::FILE* file = std::fopen(script.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs("1 focus on\n5 key down 0x30\n6 key up 0x30\n10 key down 0x30\n20 key up 0x30\n", file);
+        std::fclose(file);
+    }
+    const ProgramRun run = RunProgram(m_tree.WorkingFolder(), "-l Race",
+                                      "KELVO_FRAME_LIMIT=30 KELVO_FIXED_STEP=0.0166667 KELVO_INPUT_SCRIPT='" + script + "'");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    size_t joins = 0;
+    for (size_t at = run.out.find("Checkpoint set!\n"); at != std::string::npos;
+         at = run.out.find("Checkpoint set!\n", at + 1))
+        ++joins;
+    EXPECT_EQ(joins, 2u) << run.out;
+    EXPECT_TRUE(run.err.ends_with("Engine Shutdown Complete!\n")) << run.err;
+}
 }  // namespace
