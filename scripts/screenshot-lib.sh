@@ -30,3 +30,12 @@ screenshot_until() {
   echo "${why:-no screenshot taken while the program ran}" >&2
   return 1
 }
+
+# screenshot_foreground SHOT GEOMETRY: prints how many pixels of the region
+# (WIDTHxHEIGHT+X+Y) differ from its most common colour, its background.
+screenshot_foreground() {
+  local counts
+  counts=$(convert "$1" -crop "$2" +repage -format %c histogram:info: 2>/dev/null |
+           awk -F: '{gsub(/ /, "", $1); print $1}' | sort -rn) || return 1
+  awk 'NR == 1 {top = $1} {all += $1} END {print all - top}' <<<"$counts"
+}

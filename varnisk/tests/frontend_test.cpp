@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "graphicstest/png.h"
+#include "gametest/fixturetree.h"
 #include "racetest/racetest.h"
 #include "scene/sprite.h"
 #include "testsupport/capture.h"
@@ -25,11 +25,9 @@ constexpr float kStep = 1.0f / 60.0f;
 class FrontEndTest : public racetest::RaceTrackTest {
 protected:
     void PrepareTree(const std::filesystem::path& resources) override {
-        const std::filesystem::path ui = resources / "Textures" / "UI";
-        std::filesystem::create_directories(ui);
-        ASSERT_TRUE(graphicstest::WritePng(ui / "t_ui_victory.png", 64, 32, graphicstest::SolidImage(64, 32, 9, 9, 9)));
-        ASSERT_TRUE(graphicstest::WritePng(ui / "t_ui_victory_player.png", 128, 64,
-                                           graphicstest::SolidImage(128, 64, 9, 9, 9)));
+        gametest::FixtureTree tree(resources.parent_path().string());
+        ASSERT_TRUE(tree.WritePicture("Textures\\UI\\t_ui_victory.png", 64, 32, 0x090909FFu));
+        ASSERT_TRUE(tree.WritePicture("Textures\\UI\\t_ui_victory_player.png", 128, 64, 0x090909FFu));
     }
     void Keys(const std::string& script) { ASSERT_TRUE(m_engine->LoadScript(script)); }
     // A mode made by the factory and set up as a level's would be, run by

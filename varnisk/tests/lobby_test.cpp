@@ -5,7 +5,9 @@
 
 #include <string>
 
+#include "fmod/fmodlayer.h"
 #include "kaud/kemitter.h"
+#include "kaud/ksystem.h"
 #include "racetest/racetest.h"
 #include "scene/sprite.h"
 #include "testsupport/capture.h"
@@ -44,6 +46,14 @@ protected:
     bool Has(int number) { return Game().GetController(number).Get() != nullptr; }
     bool RaceRequested() { return Game().m_requestedGameMode == "GrandPrix" && Game().m_pendingLevel == "Valhalla"; }
     KENG::Text& CountDownText() { return *Engine().FindEntity("countDown")->GetComponent<KENG::Text>().Get(); }
+    // Instances of the event that are playing (one-shots stay listed until
+    // their sound ends, after the emitter has let them go).
+    static int Playing(const char* event) {
+        int count = 0;
+        for (const FMODLayer::InstanceView& instance : FMODLayer::ListInstances(KAUD::g_system->m_eventSystem))
+            if (instance.name == event) ++count;
+        return count;
+    }
     static float Alpha(const KUTL::KelvoPointer<KelvoGFX::iSprite>& sprite) {
         return dynamic_cast<const KelvoGFX::Sprite*>(sprite.Get())->GetColor().a;
     }
@@ -160,6 +170,37 @@ TEST_F(LobbyTest, AReadySlotsShipLightFlickersUpToFullPower) {
     Frames(45);
     EXPECT_FLOAT_EQ(light->diffusePower, 3.0f);
     EXPECT_FLOAT_EQ(light->specularPower, 3.0f);
+}
+
+// The game's sound project: a join is heard as a selection, readying and
+// unreadying switch the slot's ship light on and off, a leaving pad as a
+// step back; the menu music plays throughout.
+TEST_F(LobbyTest, JoiningReadyingAndLeavingAreHeard) {
+    KUTL::KelvoPointer<KENG::Entity> lamp = MakeEntity("ShipLight0");
+    lamp->AddComponent<KENG::PointLight>();
+    lamp->AddComponent<KENG::Emitter>();
+    Frames(2);
+    ASSERT_NE(KAUD::g_system, nullptr);
+    EXPECT_EQ(Playing("mus/mus_menu"), 1);
+    EXPECT_EQ(Playing("sfx_ui/sfx_ui_menu_select"), 0);
+    Keys("1 pad 1 connect\n");
+    Frames(2);
+    EXPECT_EQ(Playing("sfx_ui/sfx_ui_menu_select"), 1);
+    Keys("1 key down 0x0D\n2 key up 0x0D\n");
+    Frames(3);
+    ASSERT_TRUE(m_lobby->m_ready[0]);
+    EXPECT_EQ(Playing("sfx_ambient/sfx_ambient_light_on"), 1);
+    EXPECT_EQ(Playing("sfx_ambient/sfx_ambient_light_off"), 0);
+    Keys("1 key down 0x1B\n2 key up 0x1B\n");
+    Frames(3);
+    ASSERT_FALSE(m_lobby->m_ready[0]);
+    EXPECT_EQ(Playing("sfx_ambient/sfx_ambient_light_on"), 0);  // stopped by the switch-off
+    EXPECT_EQ(Playing("sfx_ambient/sfx_ambient_light_off"), 1);
+    EXPECT_EQ(Playing("sfx_ui/sfx_ui_menu_back"), 0);
+    Keys("1 pad 1 disconnect\n");
+    Frames(2);
+    EXPECT_EQ(Playing("sfx_ui/sfx_ui_menu_back"), 1);
+    EXPECT_EQ(Playing("mus/mus_menu"), 1);
 }
 
 }  // namespace

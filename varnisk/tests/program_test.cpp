@@ -11,6 +11,7 @@
 #include <string>
 
 #include "gametest/fixturetree.h"
+#include "graphicstest/resourcetree.h"
 #include "testsupport/capture.h"
 #include "testsupport/tempdir.h"
 
@@ -113,4 +114,28 @@ TEST_F(ProgramOnTheTestRoad, AScriptPressingTheJoinKeyTwiceLeavesTwoPlayers) {
     EXPECT_EQ(joins, 2u) << run.out;
     EXPECT_TRUE(run.err.ends_with("Engine Shutdown Complete!\n")) << run.err;
 }
+// The front end's levels on the game's own resource tree (the repo's, which
+// the content target fills), seen from a working folder two levels below a
+// link to it: on the real GL device every texture their screens name loads.
+// The fixed step runs the intro through its logos within the frame limit.
+class FrontEndLevel : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FrontEndLevel, LoadsEveryTextureItNames) {
+    testsupport::TempDir root;
+    const fs::path bin = root.Root() / "Game" / "Bin";
+    fs::create_directories(bin);
+    fs::create_directory_symlink(graphicstest::SourceResources(), root.Root() / "Resources");
+    const ProgramRun run = RunProgram(bin, std::string("-l ") + GetParam(),
+                                      "KELVO_FRAME_LIMIT=120 KELVO_FIXED_STEP=0.15");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.err.ends_with("Engine Shutdown Complete!\n")) << run.err;
+    for (const std::string& text : {run.out, run.err}) {
+        const size_t at = text.find("Could not load texture");
+        EXPECT_EQ(at, std::string::npos) << text.substr(at == std::string::npos ? 0 : at, 200);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, FrontEndLevel,
+                         ::testing::Values("Intro", "VeyMenu", "MainMenu", "Hangar", "CourseDemo"));
+
 }  // namespace

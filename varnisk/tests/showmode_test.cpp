@@ -11,6 +11,7 @@
 #include "components/editorcamera.h"
 #include "components/pointlight.h"
 #include "engine/entity.h"
+#include "systems/graphics.h"
 #include "zt510/freecamera.h"
 #include "zt510/objmodel.h"
 #include "zt510/showmode.h"
@@ -96,6 +97,35 @@ TEST_F(ShowModeTest, PAddsLightsEvenlySpacedAndOTakesTheNewestAway) {
     // Leaving the mode destroys the lights it still holds.
     m_mode->Shutdown();
     EXPECT_TRUE(m_mode->m_spotLights.empty());
+}
+
+// Outside the editor nothing lays out the editor view the mode's camera draws
+// in: the mode takes it from the game's view while it runs and gives it back.
+TEST_F(ShowModeTest, OutsideTheEditorItDrawsInTheEditorViewUntilItEnds) {
+    KENG::Graphics& graphics = *Engine().GetSystem<KENG::Graphics>().Get();
+    EXPECT_EQ(graphics.m_viewMode, 1);
+    Frame();
+    Frame();  // the camera entity has joined the engine
+    EXPECT_EQ(graphics.m_editorViewport.width, graphics.m_width);
+    EXPECT_EQ(graphics.m_editorViewport.height, graphics.m_height);
+    KENG::Entity* eye = Engine().FindEntity("EditorCamera").Get();
+    ASSERT_NE(eye, nullptr);
+    EXPECT_TRUE(eye->GetComponent<KENG::EditorCamera>()->m_camera->IsEnabled());
+    m_mode->Shutdown();
+    EXPECT_EQ(graphics.m_viewMode, 0);
+
+    // In the editor ("-e") the editor's own layout stays, given back or not.
+    for (int mode : {0, 2}) {
+        SCOPED_TRACE(mode);
+        Engine().m_launchOptions.openEditor = true;
+        graphics.m_viewMode = mode;
+        KUTL::KelvoPointer<ZT510::ShowMode> other = Engine().m_factory.Create("ShowMode").DynamicCast<ZT510::ShowMode>();
+        testsupport::CaptureStdout quiet;
+        other->Initialize();
+        EXPECT_EQ(graphics.m_viewMode, mode);
+        other->Shutdown();
+        EXPECT_EQ(graphics.m_viewMode, mode);
+    }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include "components/pointlight.h"
 #include "device/idevice.h"
+#include "engine/engine.h"
 #include "engine/entity.h"
 #include "moduleinterface/engineobjectconstructor.h"
 #include "scene/lights.h"
@@ -51,6 +52,13 @@ KUTL::MetaType* ShowMode::GetMeta() const { return KUTL::MetaOf<ShowMode>(); }
 
 void ShowMode::Initialize() {
     KENG::GameMode::Initialize();
+    KENG::EngineInjector* injector = m_injector.Get();
+    KENG::Engine* engine = injector ? injector->m_engine.Get() : nullptr;
+    KENG::Graphics* graphics = GetSystem<KENG::Graphics>().Get();
+    if (engine && graphics && !engine->m_launchOptions.openEditor && graphics->m_viewMode == 0) {
+        graphics->m_viewMode = 1;
+        m_tookEditorView = true;
+    }
     if (KENG::Entity* light = CreateEntity("Light").Get()) {
         KUTL::KelvoPointer<KENG::PointLight> lamp = light->AddComponent<KENG::PointLight>();
         light->GetTransform()->SetTranslation(KMAT::Vector3(0.0f, 0.0f, 20.0f));
@@ -96,6 +104,9 @@ void ShowMode::Shutdown() {
     if (device)
         for (KelvoGFX::SpotLight* light : m_spotLights) device->DestroySpotLight(light);
     m_spotLights.clear();
+    KENG::Graphics* graphics = GetSystem<KENG::Graphics>().Get();
+    if (m_tookEditorView && graphics && graphics->m_viewMode == 1) graphics->m_viewMode = 0;
+    m_tookEditorView = false;
     KENG::GameMode::Shutdown();
 }
 

@@ -212,7 +212,11 @@ bool WriteGameModels(const std::string& workingFolder, std::string* error) {
 }
 
 bool WriteBunny(const std::string& path, std::string* error) {
-    // Body, haunch, head, two ears and a tail: centres and sizes, Z up.
+    // Body, haunch, head, two ears and a tail: centres and sizes, Z up,
+    // written at a fortieth, so that the show mode's scale of 100 stands the
+    // rabbit 18.5 high and 20.5 long inside its ring of spot lights (radius
+    // 40, at height 20).
+    constexpr float kScale = 0.025f;
     const struct {
         Vec3 at, size;
     } parts[] = {
@@ -225,7 +229,8 @@ bool WriteBunny(const std::string& path, std::string* error) {
     for (const auto& part : parts) {
         const BoxMesh box = MakeBox(part.size, 1.0f);
         for (const Vec3& p : box.positions) {
-            const Vec3 v = ToYUp({p.x + part.at.x, p.y + part.at.y, p.z + part.at.z});
+            const Vec3 v =
+                ToYUp({(p.x + part.at.x) * kScale, (p.y + part.at.y) * kScale, (p.z + part.at.z) * kScale});
             out << "v " << v.x << " " << v.y << " " << v.z << "\n";
         }
         for (size_t i = 0; i + 2 < box.indices.size(); i += 3)
