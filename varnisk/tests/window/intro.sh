@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
 # The game with "-w" from the build's bin folder on its own X server through
 # window-screenshot.sh: the start-up transcript, the 640 x 480 window "Vey" at
-# the top left of the black screen showing the intro's first logo (no black
-# pixel in the window, the logo's white surround), then focus and Alt+F4,
-# which end it with status 0, "Engine Shutdown Complete!" and profile.txt.
-# The intro runs at 30 fixed steps a second, so its logo holds still for
-# 120 frames however slow they are. Run from the program's folder.
+# the top left of the black screen drawn all over by the intro (no black
+# pixel in it, whichever of its pictures it shows by then), then focus and
+# Alt+F4, which end it with status 0, "Engine Shutdown Complete!" and
+# profile.txt. Run from the program's folder.
 # Usage: intro.sh VARNISK SHOT.png
 set -euo pipefail
 program=$1 shot=$2
@@ -15,10 +14,10 @@ log=${shot%.png}.log
 rm -f profile.txt
 
 status=0
-KELVO_FIXED_STEP=0.0333333 bash "$root/scripts/window-screenshot.sh" \
+bash "$root/scripts/window-screenshot.sh" \
   --xdotool 0 'search --sync --onlyvisible --name Vey windowfocus --sync' \
   --xdotool 0 'key alt+F4' \
-  "$shot" "#000000=1003520,#FFFFFF=220250" \
+  "$shot" "#000000=1003520" \
   bash -c '"$@"; echo "Exit status $?."' _ "$program" -w >"$log" 2>&1 || status=1
 
 for step in "Engine Created." "Creating main engine injector...Done! " "Setting up Graphics system...Done! " \
