@@ -18,6 +18,7 @@
 #include "frameticker.h"
 #include "gizmomaster.h"
 #include "mainframebase.h"
+#include "windowswitch.h"
 
 #include "engine/referenceobject.h"
 
@@ -84,6 +85,7 @@ public:
     void ReleaseFinishedConverter();
 
     FrameTicker& GetTicker() { return m_ticker; }
+    CommandQueue& GetCommandQueue() { return m_commandQueue; }
     bool IsDirty() const { return m_dirty != 0; }
     bool InParticleMode() const { return m_particleMode != 0; }
     // The particle preview camera, empty while there is none.
@@ -98,6 +100,10 @@ protected:
     void OnClose(wxCloseEvent& event) override;
     void OnIconize(wxIconizeEvent& event) override;
     void OnNotebookPageChanged(wxAuiNotebookEvent& event) override;
+    // The newest command undone or redone; the level is marked dirty when
+    // the command changes it.
+    void OnUndo(wxCommandEvent& event) override;
+    void OnRedo(wxCommandEvent& event) override;
 
 private:
     GameMainFrame();
@@ -134,6 +140,10 @@ private:
     EditorCamera m_camera;
     GizmoMaster m_gizmoMaster;
     CommandQueue m_commandQueue;
+    // The undo and redo buttons follow the queue's counts while bound.
+    WindowSwitch m_undoSwitch{m_undoButton};
+    WindowSwitch m_redoSwitch{m_redoButton};
+    UndoRedoButtons m_undoRedoButtons{m_undoSwitch, m_redoSwitch};
     std::vector<KUTL::KelvoPointer<KENG::Entity>> m_selectedEntities;
     wxPropertyGridManager* m_propertyGrid = nullptr;
     GameObjectEditor* m_archetypeEditor = nullptr;

@@ -4,13 +4,17 @@
 #include <string>
 #include <vector>
 
+#include <wx/bmpbuttn.h>
 #include <wx/weakref.h>
 
 #include "editortest/wxenvironment.h"
 #include "enginetest/headlessengine.h"
+#include "commandtargets.h"
 #include "gamemainframe.h"
 #include "popupwindow.h"
 #include "prompter.h"
+#include "selectioncommand.h"
+#include "transformcommand.h"
 #include "testsupport/capture.h"
 
 #include "engine/game.h"
@@ -208,6 +212,55 @@ TEST_F(GameMainFrameTest, MinimisingHidesThePopUpAndRestoringShowsIt) {
     m_frame->ProcessWindowEvent(restored);
     EXPECT_FALSE(m_frame->GetPopUp()->IsMinimised());
     EXPECT_EQ(m_frame->GetPopUp()->GetAlpha(), 255);
+}
+
+// The frame's tool button with this tooltip, null when there is none.
+wxWindow* FindByToolTip(wxWindow* window, const wxString& tip) {
+    if (dynamic_cast<wxBitmapButton*>(window) && window->GetToolTipText() == tip) return window;
+    for (wxWindow* child : window->GetChildren())
+        if (wxWindow* found = FindByToolTip(child, tip)) return found;
+    return nullptr;
+}
+
+void Click(wxWindow* button) {
+    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+    click.SetEventObject(button);
+    button->ProcessWindowEvent(click);
+}
+
+struct NoSelection : KEDT::SelectionTarget {
+    void SetSelection(const std::vector<KUTL::KelvoPointer<KENG::Entity>>&) override {}
+    void ClearInspector() override {}
+    void InspectEntity(const KUTL::KelvoPointer<KENG::Entity>&) override {}
+};
+
+TEST_F(GameMainFrameTest, UndoAndRedoButtonsFollowTheQueueAndOnlyLevelChangesMarkDirty) {
+    Start();
+    wxWindow* undo = FindByToolTip(m_frame, "Undo");
+    wxWindow* redo = FindByToolTip(m_frame, "Redo");
+    ASSERT_NE(undo, nullptr);
+    ASSERT_NE(redo, nullptr);
+    EXPECT_FALSE(undo->IsEnabled());
+    EXPECT_FALSE(redo->IsEnabled());
+
+    NoSelection selection;
+    m_frame->GetCommandQueue().Push(new KEDT::SelectionCommand(selection));
+    EXPECT_TRUE(undo->IsEnabled());
+    Click(undo);
+    EXPECT_FALSE(undo->IsEnabled());
+    EXPECT_TRUE(redo->IsEnabled());
+    EXPECT_FALSE(m_frame->IsDirty());  // a selection is no change to the level
+    Click(redo);
+    EXPECT_FALSE(m_frame->IsDirty());
+
+    m_frame->GetCommandQueue().Push(new KEDT::RotationCommand());
+    EXPECT_FALSE(redo->IsEnabled());
+    Click(undo);
+    EXPECT_TRUE(m_frame->IsDirty());
+    EXPECT_EQ(m_frame->GetTitle(), "Vey Reactor - Sandbox*");
+    m_frame->ClearDirty();
+    Click(redo);
+    EXPECT_TRUE(m_frame->IsDirty());
 }
 
 }  // namespace
