@@ -64,11 +64,11 @@ public:
     void PostError(const char* title, const char* format, ...) __attribute__((format(printf, 3, 4)));
     void PostSaved(const char* title, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
-    // One tick: the engine's messages taken over (each made current), the
-    // texts refreshed, then the slide with dt. frame is the main frame's
-    // screen rectangle, (mouseX, mouseY) the pointer's screen position.
-    void Update(float dt, std::vector<KENG::Editor::Popup> engineMessages, const ScreenRect& frame, int mouseX,
-                int mouseY);
+    // One tick: the messages of the engine's Editor system (may be null)
+    // taken off its queue, each made current; the texts refreshed; then the
+    // slide with dt. frame is the main frame's screen rectangle, (mouseX,
+    // mouseY) the pointer's screen position.
+    void Update(float dt, KENG::Editor* editor, const ScreenRect& frame, int mouseX, int mouseY);
 
     // Timer and height 0 at once (the window hides); the next tick deletes
     // the messages.

@@ -36,9 +36,9 @@ KEDT_POPUP_POST(PostError, PopUpMessage::kError)
 KEDT_POPUP_POST(PostSaved, PopUpMessage::kSaved)
 #undef KEDT_POPUP_POST
 
-void PopUpState::Update(float dt, std::vector<KENG::Editor::Popup> engineMessages, const ScreenRect& frame, int mouseX,
-                        int mouseY) {
-    for (KENG::Editor::Popup& popup : engineMessages) AddMessage(popup.kind, popup.title, popup.text);
+void PopUpState::Update(float dt, KENG::Editor* editor, const ScreenRect& frame, int mouseX, int mouseY) {
+    if (editor)
+        for (const KENG::Editor::Popup& popup : editor->TakePopups()) AddMessage(popup.kind, popup.title, popup.text);
     Refresh();
     Animate(dt, frame, mouseX, mouseY);
 }

@@ -5,9 +5,16 @@
 
 #include "popupstate.h"
 
+#include "engine/entity.h"
+
 namespace {
 
-using Popups = std::vector<KENG::Editor::Popup>;
+// Messages as the engine's Editor system posts them.
+struct Post {
+    int kind;
+    std::string title;
+};
+using Posts = std::vector<Post>;
 
 // The pop-up window as the state machine leaves it.
 struct FakeView : KEDT::PopUpView {
@@ -32,9 +39,19 @@ struct FakeView : KEDT::PopUpView {
 class PopUpStateTest : public ::testing::Test {
 protected:
     // One tick with the pointer far away.
-    void Tick(float dt = 0.5f, Popups engine = {}) { m_state.Update(dt, std::move(engine), m_frame, m_mouseX, m_mouseY); }
-    static KENG::Editor::Popup Message(int kind, const std::string& title) { return {kind, title, title + " text"}; }
+    void Tick(float dt = 0.5f, const Posts& posts = {}) {
+        for (const Post& post : posts) {
+            const std::string text = post.title + " text";
+            if (post.kind == 0) m_editor.PostInformation(post.title.c_str(), "%s", text.c_str());
+            if (post.kind == 1) m_editor.PostWarning(post.title.c_str(), "%s", text.c_str());
+            if (post.kind == 2) m_editor.PostError(post.title.c_str(), "%s", text.c_str());
+        }
+        m_state.Update(dt, &m_editor, m_frame, m_mouseX, m_mouseY);
+        EXPECT_TRUE(m_editor.TakePopups().empty());  // taken off the queue
+    }
+    static Post Message(int kind, const std::string& title) { return {kind, title}; }
 
+    KENG::Editor m_editor;
     FakeView m_view;
     KEDT::PopUpState m_state{m_view};
     KEDT::ScreenRect m_frame{100, 50, 1250, 600};
