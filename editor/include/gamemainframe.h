@@ -18,6 +18,7 @@
 #include "frameticker.h"
 #include "gizmomaster.h"
 #include "mainframebase.h"
+#include "versioncheck.h"
 #include "windowswitch.h"
 
 #include "engine/referenceobject.h"
@@ -130,7 +131,9 @@ private:
     void DrawGrid();
     void StartVersionCheck();
     void StopVersionCheck();
-    bool TakeVersionMessage(std::string* message);
+    // Posts the check's message, when it has handed one over, as a warning
+    // on the Editor system's queue.
+    void PostVersionMessage();
     void SaveLevel();
     void UpdateEditorInput();
     void BindUndoRedoButtons();
@@ -168,6 +171,7 @@ private:
     // frame's subscriptions are made from (one block, so they can be
     // removed by comparison).
     std::unique_ptr<CanvasContext> m_canvasContext;
+    std::unique_ptr<VersionCheck> m_versionCheck;
     KUTL::KelvoPointer<GameMainFrame> m_subscriber;
     bool m_beepSubscribed = false;
 };

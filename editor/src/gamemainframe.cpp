@@ -144,8 +144,7 @@ void GameMainFrame::PostUpdate(float dt) {
     }
     m_camera.PostUpdate(dt);
     static_cast<KENG::EngineObject*>(m_popUp)->Update(dt);
-    std::string message;
-    if (TakeVersionMessage(&message)) wxLogWarning("%s", message);
+    PostVersionMessage();
 }
 
 void GameMainFrame::TickEngine(float dt) {

@@ -1,8 +1,11 @@
-// Play-test and view modes: the grid settings and drawing (not built yet)
+// Play-test and view modes: the grid's drawing (its settings not built yet)
 // and the particle preview camera of the "Particles" page.
 #include "gamemainframe.h"
 
+#include "components/transform.h"
 #include "device/idevice.h"
+#include "engine/entity.h"
+#include "gridlines.h"
 #include "scene/camera.h"
 #include "systems/graphics.h"
 
@@ -19,7 +22,34 @@ KUTL::KelvoPointer<KelvoGFX::iCamera> GameMainFrame::GetPreviewCamera() { return
 
 void GameMainFrame::ReadGridSettings() {}
 
-void GameMainFrame::DrawGrid() {}
+// While "DrawGrid" is ticked, in play mode too: the axes, the grid round the
+// editor camera and the selection's marker, through the device's debug lines.
+void GameMainFrame::DrawGrid() {
+    if (!m_drawGrid || !g_device) return;
+    float cameraX = 0.0f, cameraY = 0.0f;
+    if (KUTL::KelvoPointer<KelvoGFX::Camera> camera = GetCamera().DynamicCast<KelvoGFX::Camera>()) {
+        cameraX = camera->m_position.x;
+        cameraY = camera->m_position.y;
+    }
+    KMAT::Vector3 marker;
+    const KMAT::Vector3* selected = nullptr;
+    if (!m_selectedEntities.empty() && m_selectedEntities.front()) {
+        if (KUTL::KelvoPointer<KENG::Transform> transform = m_selectedEntities.front()->GetTransform()) {
+            marker = transform->GetTranslation();
+            selected = &marker;
+        }
+    }
+    const int allLayers = -1;
+    for (const GridLine& line : GridLines(cameraX, cameraY, m_gridSize, selected)) {
+        g_device->SetDebugColor(line.m_colour);
+        g_device->MoveTo(line.m_from.x, line.m_from.y, line.m_from.z);
+        g_device->LineTo(line.m_to.x, line.m_to.y, line.m_to.z, allLayers);
+    }
+    if (selected != nullptr) {
+        g_device->DrawSphere(KMAT::Matrix4::Translation(marker.x, marker.y, 0.0f) * KMAT::Matrix4::Scale(0.25f, 0.25f, 0.25f),
+                             KelvoGFX::Color(0.0f, 0.0f, 1.0f, 1.0f), allLayers);
+    }
+}
 
 void GameMainFrame::CacheGraphicsDevice() { g_device = KENG::Graphics::DeviceOf(*this); }
 
