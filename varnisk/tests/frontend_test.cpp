@@ -7,13 +7,17 @@
 #include <filesystem>
 #include <string>
 
+#include "fmod/fmodlayer.h"
 #include "gametest/fixturetree.h"
+#include "kaud/emitter.h"
+#include "kaud/ksystem.h"
 #include "racetest/racetest.h"
 #include "scene/sprite.h"
 #include "testsupport/capture.h"
 
 #include "engine/entity.h"
 #include "framework/controller.h"
+#include "game/frontend.h"
 #include "game/intro.h"
 #include "game/resultsmenu.h"
 #include "game/veymenu.h"
@@ -26,6 +30,7 @@ class FrontEndTest : public racetest::RaceTrackTest {
 protected:
     void PrepareTree(const std::filesystem::path& resources) override {
         gametest::FixtureTree tree(resources.parent_path().string());
+        ASSERT_TRUE(tree.LinkGameSoundProject());
         ASSERT_TRUE(tree.WritePicture("Textures\\UI\\t_ui_victory.png", 64, 32, 0x090909FFu));
         ASSERT_TRUE(tree.WritePicture("Textures\\UI\\t_ui_victory_player.png", 128, 64, 0x090909FFu));
     }
@@ -73,6 +78,30 @@ TEST_F(FrontEndTest, IntroSkipsToTheLobbyOnAPressMadeWithinIt) {
     EXPECT_EQ(player.m_score, 0);
     EXPECT_EQ(player.m_checkPointsReached, 0);
     EXPECT_NEAR(intro.m_elapsed, kStep, 1e-6f);
+}
+
+// The intro takes over the music: the race's stops, the menu's plays (once,
+// however often it is asked for).
+TEST_F(FrontEndTest, TheIntroStopsTheRaceMusicAndPlaysTheMenuMusic) {
+    Step(kStep);
+    ASSERT_NE(KAUD::g_system, nullptr);
+    KAUD::Emitter* music = VRN::SharedEmitter(Game());
+    ASSERT_NE(music, nullptr);
+    music->PlayEvent("mus/mus_race", 1.0f, false);
+    music->PlayEvent("mus/mus_menu", 1.0f, true);
+    Step(kStep);
+    auto playing = [](const char* event) {
+        int count = 0;
+        for (const FMODLayer::InstanceView& instance : FMODLayer::ListInstances(KAUD::g_system->m_eventSystem))
+            if (instance.name == event) ++count;
+        return count;
+    };
+    ASSERT_EQ(playing("mus/mus_race"), 1);
+    Open<VRN::Intro>("Intro");
+    Frame();
+    Frame();
+    EXPECT_EQ(playing("mus/mus_race"), 0);
+    EXPECT_EQ(playing("mus/mus_menu"), 1);
 }
 
 TEST_F(FrontEndTest, IntroIgnoresALongFrameAHeldKeyAndAClickWithoutAMousePosition) {

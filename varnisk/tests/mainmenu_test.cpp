@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "fmod/fmodlayer.h"
+#include "gametest/fixturetree.h"
+#include "kaud/ksystem.h"
 #include "racetest/racefixture.h"
 #include "racetest/racetest.h"
 #include "scene/inode.h"
@@ -21,6 +25,7 @@ constexpr float kStep = 1.0f / 60.0f;
 class MainMenuTest : public racetest::RaceTrackTest {
 protected:
     void PrepareTree(const std::filesystem::path& resources) override {
+        ASSERT_TRUE(gametest::FixtureTree(resources.parent_path().string()).LinkGameSoundProject());
         if (!m_withParts) return;
         ASSERT_TRUE(racetest::WriteChildModel((resources / "Models" / "m_menu_prop_engine_00.kmb").string(),
                                               {{"turbine", {0, 0, 0}}, {"turbine/fan", {0, 0, 1}},
@@ -41,6 +46,13 @@ protected:
     void Frame() {
         Step(kStep);
         m_menu->Update(kStep);
+    }
+    // The playing instances of the event, in creation order.
+    static std::vector<FMODLayer::InstanceView> Playing(const char* event) {
+        std::vector<FMODLayer::InstanceView> found;
+        for (const FMODLayer::InstanceView& instance : FMODLayer::ListInstances(KAUD::g_system->m_eventSystem))
+            if (instance.name == event) found.push_back(instance);
+        return found;
     }
     bool LobbyRequested() { return Game().m_requestedGameMode == "Lobby" && Game().m_pendingLevel == "Hangar"; }
 
@@ -90,6 +102,27 @@ TEST_F(MainMenuTest, ARightTriggerRevsAbove102) {
     Frame();
     EXPECT_GT(m_menu->m_spin, 0.0f);
 }
+
+// The prop's engine hums from the first frame, its pitch following the revs
+// (the game's project: 0.8 at rest, 1.8 at full revs), and starts with its
+// own sound once the charge is full.
+TEST_F(MainMenuTest, TheEngineIsHeardRevvingAndStarting) {
+    Frame();
+    Frame();
+    ASSERT_NE(KAUD::g_system, nullptr);
+    ASSERT_EQ(Playing("sfx_ship_engine/sfx_ship_engine").size(), 1u);
+    EXPECT_NEAR(Playing("sfx_ship_engine/sfx_ship_engine")[0].pitch, 0.8f, 1e-3f);
+    EXPECT_TRUE(Playing("sfx_ship_engine/sfx_ship_engine_start").empty());
+    Keys("1 key down 0x20\n");
+    for (int frames = 0; !m_menu->m_started && frames < 60 * 10; ++frames) Frame();
+    ASSERT_TRUE(m_menu->m_started);
+    Frame();
+    EXPECT_EQ(Playing("sfx_ship_engine/sfx_ship_engine_start").size(), 1u);
+    ASSERT_EQ(Playing("sfx_ship_engine/sfx_ship_engine").size(), 1u);
+    EXPECT_GT(Playing("sfx_ship_engine/sfx_ship_engine")[0].pitch, 1.7f);
+    EXPECT_EQ(Playing("mus/mus_menu").size(), 1u);
+}
+
 
 class MainMenuWithoutPartsTest : public MainMenuTest {
 protected:

@@ -232,4 +232,15 @@ bool FixtureTree::LinkSourceResources() {
     return false;
 }
 
+bool FixtureTree::LinkGameSoundProject() {
+    const fs::path source = graphicstest::SourceResources() / "Audio";
+    const fs::path audio = fs::path(Resources()) / "Audio";
+    std::error_code ec;
+    if (!fs::exists(audio)) fs::create_directory_symlink(source, audio, ec);
+    if (!ec) return true;
+    std::fprintf(stderr, "Error: the game's sound project was not linked into the fixture tree: %s\n",
+                 ec.message().c_str());
+    return false;
+}
+
 }  // namespace gametest

@@ -79,6 +79,9 @@ public:
     // source tree's committed ones, and Resources\Fonts to the fonts the
     // build writes there.
     bool LinkSourceResources();
+    // Resources\Audio as a link to the source tree's committed sound project,
+    // the game's own events, when the tree has no Audio folder yet.
+    bool LinkGameSoundProject();
 
 private:
     std::string Place(const std::string& relative) const;
