@@ -72,6 +72,35 @@ TEST_F(GrandPrixTest, InitializeMakesTheManagersTheSpawnCommandsAndTheEffectsEnt
     EXPECT_NE(creature->GetComponent<VRN::Creature>().Get(), nullptr);
 }
 
+// Player 0 joins the race unless the game already has a controller of that
+// number; other numbers do not stand in for it.
+TEST_F(GrandPrixTest, TheRaceAddsPlayerZeroWhenTheGameHasNone) {
+    struct Case {
+        std::vector<int> before;
+        std::vector<int> after;
+    };
+    for (const Case& c : {Case{{}, {0}}, Case{{2}, {0, 2}}, Case{{0, 1}, {0, 1}}}) {
+        SCOPED_TRACE(c.before.size());
+        Game().m_controllers.clear();
+        for (int number : c.before) AddPlayer(number);
+        KENG::Controller* zero = Game().GetController(0).Get();
+        LoadRace();
+        std::vector<int> numbers;
+        for (const auto& [number, controller] : Game().m_controllers) numbers.push_back(number);
+        EXPECT_EQ(numbers, c.after);
+        KENG::Controller* now = Game().GetController(0).Get();
+        ASSERT_NE(dynamic_cast<VRN::Player*>(now), nullptr);
+        if (zero) {
+            EXPECT_EQ(now, zero);
+        }
+        KENG::Entity* ship = Find("Ship0");
+        ASSERT_NE(ship, nullptr);
+        EXPECT_EQ(now->m_agent.Get(), ship->GetComponent<VRN::Ship>().Get());
+        Game().m_pendingLevel = racetest::kMenuLevel;
+        Step();
+    }
+}
+
 TEST_F(GrandPrixTest, FirstFrameMakesAMissingFinishLineEveryControllersCheckPoint) {
     VRN::Player& first = AddPlayer(0);
     VRN::Player& second = AddPlayer(1);

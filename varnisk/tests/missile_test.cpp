@@ -79,6 +79,8 @@ TEST_F(MissileTest, AimPointsOfAShipATurretAndACheckpoint) {
 
 TEST_F(MissileTest, WithoutAgentsItFollowsTheCheckpoints) {
     RaceWithShips(0);
+    DropPlayerZero();
+    Step();
     VRN::Missile& missile = AddMissile("Missile", KMAT::Vector3(0, 100, 10));
     VRN::TrackManager& track = Track();
     KENG::Transform* first = nullptr;

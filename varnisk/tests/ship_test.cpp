@@ -183,6 +183,7 @@ TEST_F(ShipAgentTest, DisabledShipsRumbleShakeAndRecoverRefilled) {
 TEST_F(ShipAgentTest, AShipWithoutAPadSendsNothing) {
     AddPlayer(-1);
     LoadRace();
+    DropPlayerZero();
     Step();
     KENG::Entity* entity = Engine().FindEntity("Ship-1").Get();
     ASSERT_NE(entity, nullptr);

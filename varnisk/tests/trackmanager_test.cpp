@@ -166,6 +166,7 @@ TEST_F(TrackManagerTest, RegistrationOnlyInARaceWithAFinishLine) {
 
 TEST_F(TrackManagerTest, RemovalAndMovesRebuildWithTheirTexts) {
     StartRace();
+    DropPlayerZero();
     VRN::TrackManager& track = Track();
     CheckPointPointer finish = AddCheckPoint("FinishLine", KMAT::Vector3(0, 0, 0));
     CheckPointPointer a = AddCheckPoint("A", KMAT::Vector3(0, 500, 0));
@@ -204,6 +205,7 @@ TEST_F(TrackManagerTest, RemovalAndMovesRebuildWithTheirTexts) {
 
 TEST_F(TrackManagerTest, EightCheckPointsSettleWithinTwoRebuilds) {
     StartRace();
+    DropPlayerZero();
     AddCheckPoint("FinishLine", KMAT::Vector3(0, 0, 0));
     for (int i = 1; i < 8; ++i) {
         const float angle = 0.785398f * static_cast<float>(i);

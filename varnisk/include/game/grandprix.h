@@ -32,7 +32,8 @@ class TrackManager;
 class GrandPrix : public KENG::GameMode {
 public:
     KUTL::MetaType* GetMeta() const override;
-    // The base, the track and AI managers, score to win 1, the spawn commands
+    // The base, the track and AI managers, player 0 when the game has no
+    // controller of that number, score to win 1, the spawn commands
     // "CheckPoint", "JumpPad" and "Creature", the "EnvironmentEffects"
     // entity, the white fade sprite over the whole view, the ship preload.
     void Initialize() override;

@@ -28,6 +28,7 @@
 #include "components/shipenergy.h"
 #include "components/veycheckpoint.h"
 #include "game/trackmanager.h"
+#include "game/varnisk.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -135,6 +136,8 @@ void GrandPrix::Initialize() {
     if (KENG::Engine* engine = GetEngine()) {
         m_trackManager = engine->Create<TrackManager>();
         m_aiManager = engine->Create<AIManager>();
+        if (Varnisk* game = dynamic_cast<Varnisk*>(engine->GetGame().Get()); game && !game->GetController(0).Get())
+            game->AddPlayer(0);
     }
     m_scoreToWin = 1;
     // The commands hold the mode by its own pointer: once it is gone they

@@ -35,6 +35,15 @@ protected:
     }
     VRN::TrackManager& Track() { return *Game().GetGameMode<VRN::GrandPrix>()->GetTrackManager().Get(); }
 
+    // For a race without players: takes player 0, whom the race adds when
+    // the game has none, out of the game as the lobby drops a player, with
+    // the ship and camera it was given (gone at the end of the next step).
+    void DropPlayerZero() {
+        Game().m_controllers.erase(0);
+        Engine().RemoveEntity("Ship0");
+        Engine().RemoveEntity("Camera0");
+    }
+
     // A player controller of the number in the game's controller map.
     VRN::Player& AddPlayer(int number) {
         KUTL::KelvoPointer<VRN::Player> player = Engine().m_factory.Create("Player").DynamicCast<VRN::Player>();
