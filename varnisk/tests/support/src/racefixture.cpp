@@ -21,6 +21,7 @@
 #include "engine/entity.h"
 #include "game/trackmanager.h"
 #include "gametest/fixturetree.h"
+#include "graphicstest/resourcetree.h"
 
 namespace racetest {
 
@@ -272,9 +273,21 @@ bool WriteRaceFixture(const std::string& rootFolder) {
         return false;
     if (!tree.WriteText("Animations\\Pulveriser.atx", "columns: 4\nrows: 4\nframeCount: 16\nframeLength: 0.05\n"))
         return false;
-    if (!WriteRaceInterface(tree.Resources())) return false;
+    if (!WriteRaceInterface(tree)) return false;
     return WriteShipEffects(tree) && WriteRaceLevel(tree) && WriteFinaleLevel(tree) &&
            tree.WriteLevel(kMenuLevel, {"GameMode"}) && tree.WriteLevel(kHangarLevel, {"GameMode"});
+}
+
+void CopySourceResources(const std::string& resources) {
+    const std::filesystem::path source = graphicstest::SourceResources();
+    std::filesystem::create_directories(resources);
+    for (const auto& entry : std::filesystem::directory_iterator(source)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_directory() ? (name == "Shaders" || name == "Textures" || name == "ParticleEffects")
+                                : entry.path().extension() == ".png")
+            std::filesystem::copy(entry.path(), std::filesystem::path(resources) / name,
+                                  std::filesystem::copy_options::recursive);
+    }
 }
 
 }  // namespace racetest

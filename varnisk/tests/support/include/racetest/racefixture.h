@@ -15,7 +15,7 @@
 //            faulty kin);
 //   ParticleEffects\  the ship's and the dust's effects (kShipEffectNames),
 //            each one emitter with start scales (1, 2) and end scales (4, 6);
-//   Levels\RaceTrack\  the race: "GrandPrix", the finish line, the
+//   Levels\Valhalla\   the race: "GrandPrix", the finish line, the
 //            checkpoints, the pieces and the start rails;
 //   Levels\Finale\     the finale course (FinaleLayout), "GrandPrix";
 //   Levels\VeyMenu\    the level a race's end loads, and
@@ -23,7 +23,8 @@
 //            "GameMode";
 //   Animations\Pulveriser.atx  the pulveriser's texture animation;
 //   Textures\UI\ and __WHITE__.png  the overlay's, fade's and menus'
-//            pictures (racetest/raceinterface.h).
+//            pictures, and Fonts\ the overlay's and the game's fonts
+//            (racetest/raceinterface.h).
 // and makes <root>\Game\Bin, the working folder from which the engine's
 // "..\..\Resources\" reaches the tree. The writer runs an engine of its own
 // there: call it while no other engine runs.
@@ -38,7 +39,8 @@
 
 namespace racetest {
 
-inline constexpr const char* kRaceLevel = "RaceTrack";
+// The lobby starts the race on the level of this name.
+inline constexpr const char* kRaceLevel = "Valhalla";
 inline constexpr const char* kMenuLevel = "VeyMenu";
 inline constexpr const char* kFinaleLevel = "Finale";
 inline constexpr const char* kHangarLevel = "Hangar";
@@ -129,6 +131,11 @@ std::vector<SkyNode> SkyNodes();
 // Writes the tree under root (a native folder, made when missing); false,
 // with the reason on standard error, when something was not written.
 bool WriteRaceFixture(const std::string& root);
+
+// Copies the source tree's shaders, textures, particle effects and root
+// pictures into resources (made when missing), for a race fixture written
+// over them afterwards.
+void CopySourceResources(const std::string& resources);
 
 // A model file (a native path; its folder made when missing) whose root has
 // one child per entry: a box mesh of the given name and half size (1 unless

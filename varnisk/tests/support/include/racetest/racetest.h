@@ -72,14 +72,7 @@ protected:
     void SetUp() override {
         m_tree = std::make_unique<testsupport::TempDir>();
         const std::filesystem::path resources = std::filesystem::path(m_tree->Str()) / "Resources";
-        const std::filesystem::path source = graphicstest::SourceResources();
-        std::filesystem::create_directories(resources);
-        for (const auto& entry : std::filesystem::directory_iterator(source)) {
-            const std::string name = entry.path().filename().string();
-            if (entry.is_directory() ? (name == "Shaders" || name == "Textures" || name == "ParticleEffects")
-                                    : entry.path().extension() == ".png")
-                std::filesystem::copy(entry.path(), resources / name, std::filesystem::copy_options::recursive);
-        }
+        CopySourceResources(resources.string());
         {
             testsupport::CaptureStdout quiet;
             ASSERT_TRUE(WriteRaceFixture(m_tree->Str()));
