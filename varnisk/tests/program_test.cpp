@@ -89,9 +89,9 @@ TEST_F(ProgramOnTheTestRoad, RunsItsFramesOnIntroAndShutsDown) {
 }
 
 // In a race each player the join key adds starts on the finish line, which
-// prints "Checkpoint set!": two presses of '0' give two players, a held key
-// gives none more.
-TEST_F(ProgramOnTheTestRoad, AScriptPressingTheJoinKeyTwiceLeavesTwoPlayers) {
+// prints "Checkpoint set!", as the race's own player 0 does in its first
+// frame: two presses of '0' give two players more, a held key none.
+TEST_F(ProgramOnTheTestRoad, AScriptPressingTheJoinKeyTwiceAddsTwoPlayers) {
     {
         testsupport::CaptureStdout quiet;
         testsupport::CaptureStderr quietErrors;
@@ -111,7 +111,7 @@ TEST_F(ProgramOnTheTestRoad, AScriptPressingTheJoinKeyTwiceLeavesTwoPlayers) {
     for (size_t at = run.out.find("Checkpoint set!\n"); at != std::string::npos;
          at = run.out.find("Checkpoint set!\n", at + 1))
         ++joins;
-    EXPECT_EQ(joins, 2u) << run.out;
+    EXPECT_EQ(joins, 3u) << run.out;
     EXPECT_TRUE(run.err.ends_with("Engine Shutdown Complete!\n")) << run.err;
 }
 // The front end's levels on the game's own resource tree (the repo's, which
