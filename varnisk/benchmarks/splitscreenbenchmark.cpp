@@ -76,15 +76,17 @@ private:
 };
 
 // One race at a time: the engine and the scripted input are process-wide.
+// Ended in main, before the program's statics go.
+std::unique_ptr<Race> g_race;
+int g_players = 0;
+
 Race& RaceOf(int players) {
-    static std::unique_ptr<Race> race;
-    static int current = 0;
-    if (current != players) {
-        race.reset();
-        race = std::make_unique<Race>(players);
-        current = players;
+    if (g_players != players || !g_race) {
+        g_race.reset();
+        g_race = std::make_unique<Race>(players);
+        g_players = players;
     }
-    return *race;
+    return *g_race;
 }
 
 void BM_RaceFrame(benchmark::State& state) {
@@ -99,4 +101,11 @@ BENCHMARK(BM_RaceFrame)->Arg(4)->Arg(1)->ArgName("players")->Unit(benchmark::kMi
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_race.reset();
+    return 0;
+}
