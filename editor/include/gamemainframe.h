@@ -74,6 +74,11 @@ public:
     void UpdateTitleFromLevel();
     // A modal notice; the ticker stops while it shows.
     void ShowInfoBox(const wxString& message, const wxString& caption);
+    // The engine's entity "SpawnerEntity", empty when there is none.
+    KUTL::KelvoPointer<KENG::Entity> FindSpawnerEntity() const;
+    // Makes the spawner at the origin (never saved, the red check-point
+    // gizmo scaled 30, a sphere body) and returns it; empty when one exists.
+    KUTL::KelvoPointer<KENG::Entity> CreateSpawnerEntity();
     // Camera, level signals, version thread, tree, previews, preview camera,
     // undo buttons, converter.
     void Shutdown();

@@ -17,7 +17,12 @@
 #include "transformcommand.h"
 #include "testsupport/capture.h"
 
+#include "components/body.h"
+#include "components/model.h"
+#include "components/transform.h"
+#include "engine/entity.h"
 #include "engine/game.h"
+#include "scene/inode.h"
 
 namespace {
 
@@ -198,6 +203,51 @@ TEST_F(GameMainFrameTest, ASplashClosedByAClickBeforeTheLevelLoadsIsNotClosedAga
     EXPECT_FALSE(splash);
     Tick();
     EXPECT_TRUE(m_frame->IsShown());
+}
+
+TEST_F(GameMainFrameTest, TheSpawnerIsMadeOnceAtTheOriginAsARedUnsavedGizmoWithABody) {
+    Start();
+    Tick();  // the first level loads
+    EXPECT_FALSE(m_frame->FindSpawnerEntity());
+    KUTL::KelvoPointer<KENG::Entity> spawner = m_frame->CreateSpawnerEntity();
+    ASSERT_TRUE(spawner);
+    EXPECT_EQ(spawner->m_name, "SpawnerEntity");
+    EXPECT_TRUE(spawner->HasTag("noserialize"));
+    EXPECT_EQ(m_frame->FindSpawnerEntity().Get(), spawner.Get());
+
+    KUTL::KelvoPointer<KENG::Model> model = spawner->GetComponent<KENG::Model>();
+    ASSERT_TRUE(model);
+    KelvoGFX::iNode* node = model->m_node;
+    ASSERT_NE(node, nullptr);
+    ASSERT_GT(node->GetChildCount(), 0u);
+    // The colour, opacity and layers reach the model's children too.
+    for (KelvoGFX::iNode* each : {node, node->GetChild(0)}) {
+        EXPECT_EQ(each->GetColor(), KMAT::Vector3(1.0f, 0.0f, 0.0f));
+        EXPECT_EQ(each->GetOpacity(), 1.0f);
+        EXPECT_EQ(each->GetLayerMask(), 0x201);
+    }
+    KUTL::KelvoPointer<KENG::Transform> transform = spawner->GetTransform();
+    EXPECT_EQ(transform->GetScale(), KMAT::Vector3(30.0f, 30.0f, 30.0f));
+    EXPECT_EQ(transform->GetTranslation(), KMAT::Vector3(0.0f, 0.0f, 0.0f));
+    KMAT::Vector3 up(1.0f, 0.0f, 0.0f), forward(0.0f, 0.0f, 1.0f);
+    KMAT::Quaternion rotation;
+    rotation.FromAxes(up, forward, true);
+    EXPECT_EQ(transform->GetRotation(), rotation);
+    KUTL::KelvoPointer<KENG::Body> body = spawner->GetComponent<KENG::Body>();
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->m_shapeName, "sphere");
+    ASSERT_NE(body->GetRigidBody(), nullptr);
+    // The body keeps the spawner's pose through the next frames.
+    Tick();
+    Tick();
+    EXPECT_EQ(transform->GetRotation(), rotation);
+    EXPECT_EQ(transform->GetTranslation(), KMAT::Vector3(0.0f, 0.0f, 0.0f));
+
+    // A second one is never made, and the first stays as it was.
+    transform->SetTranslation(KMAT::Vector3(5.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(m_frame->CreateSpawnerEntity());
+    EXPECT_EQ(m_frame->FindSpawnerEntity().Get(), spawner.Get());
+    EXPECT_EQ(transform->GetTranslation(), KMAT::Vector3(5.0f, 0.0f, 0.0f));
 }
 
 TEST_F(GameMainFrameTest, MinimisingHidesThePopUpAndRestoringShowsIt) {
