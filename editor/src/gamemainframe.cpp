@@ -132,6 +132,10 @@ void GameMainFrame::SyncViewport() {
 void GameMainFrame::PostUpdate(float dt) {
     if (m_levelReady) {
         if (m_splash) m_splash->Close();
+        // The map event of the hidden realisation comes after its hide and
+        // marks the frame shown while the X server has it unmapped: hidden
+        // for the toolkit first, so the show maps it.
+        Hide();
         Show();
         m_splash = nullptr;
         m_levelReady = 0;

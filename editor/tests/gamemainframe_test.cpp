@@ -7,6 +7,7 @@
 #include <wx/bmpbuttn.h>
 #include <wx/weakref.h>
 
+#include "editortest/windowpixels.h"
 #include "editortest/wxenvironment.h"
 #include "enginetest/headlessengine.h"
 #include "commandtargets.h"
@@ -183,10 +184,13 @@ TEST_F(GameMainFrameTest, NoBellWithoutTheOption) {
 TEST_F(GameMainFrameTest, TheFirstLoadedLevelClosesTheSplashAndShowsTheFrame) {
     Start();
     ASSERT_NE(m_frame->GetSplash(), nullptr);
-    EXPECT_FALSE(m_frame->IsShown());
+    // The events of the hidden realisation arrive before the first tick.
+    editortest::Yield(10);
+    EXPECT_FALSE(editortest::TopLevelWindowViewable("Vey Reactor - Sandbox"));
     Tick();
+    editortest::Yield(10);
     EXPECT_TRUE(m_frame->IsShown());
-    editortest::Yield();
+    EXPECT_TRUE(editortest::TopLevelWindowViewable("Vey Reactor - Sandbox"));
     EXPECT_EQ(m_frame->GetSplash(), nullptr);
 }
 
