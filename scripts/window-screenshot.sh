@@ -2,7 +2,11 @@
 # Runs a window program on its own Xvfb server and takes screenshots of the
 # whole screen while it presents frames, until one holds the given number of
 # pixels of each colour.
-# Usage: window-screenshot.sh [STEP...] OUTPUT.png '#RRGGBB=PIXELS[,#RRGGBB=PIXELS...]' PROGRAM [ARGS...]
+# Usage: window-screenshot.sh [OPTION...] [STEP...] OUTPUT.png '#RRGGBB=PIXELS[,#RRGGBB=PIXELS...]' PROGRAM [ARGS...]
+#
+# Options:
+#   --screen WxHxD             the server's screen (default 1280x1024x24)
+#   --expect-exit STATUS       the program must end with this exit status
 #
 # Optional timed steps run after that, in the order given, each once its time
 # (seconds after the program started) has come:
@@ -11,17 +15,30 @@
 #                              --xdotool 3 'type --delay 100 abc'
 #   --shot SECONDS NAME.png    a further screenshot (not checked) under its own
 #                              name
+#   --close SECONDS 'TITLE'    asks the windows of exactly that title to close
+#                              (the close program named by KELVO_CLOSE_REQUEST)
 # Without steps it runs as it always did.
 set -euo pipefail
 
-steps=""
+steps="" screen=1280x1024x24 expect=""
 while [ $# -gt 0 ]; do
   case $1 in
-    --xdotool|--shot)
+    --screen)
+      [[ ${2:-} =~ ^[0-9]+x[0-9]+x[0-9]+$ ]] || { echo "window-screenshot.sh: --screen needs WxHxD" >&2; exit 2; }
+      screen=$2
+      shift 2 ;;
+    --expect-exit)
+      [[ ${2:-} =~ ^[0-9]+$ ]] || { echo "window-screenshot.sh: --expect-exit needs a status" >&2; exit 2; }
+      expect=$2
+      shift 2 ;;
+    --xdotool|--shot|--close)
       [ $# -ge 3 ] || { echo "window-screenshot.sh: $1 needs SECONDS and a value" >&2; exit 2; }
       [[ $2 =~ ^[0-9]+([.][0-9]+)?$ ]] || { echo "window-screenshot.sh: '$2' is not a number of seconds" >&2; exit 2; }
       [[ $3 != *$'\t'* && $3 != *$'\n'* ]] || { echo "window-screenshot.sh: a step holds a tab or a line break" >&2; exit 2; }
       if [ "$1" = --shot ]; then mkdir -p "$(dirname "$3")"; fi
+      if [ "$1" = --close ] && [ -z "${KELVO_CLOSE_REQUEST:-}" ]; then
+        echo "window-screenshot.sh: --close needs KELVO_CLOSE_REQUEST" >&2; exit 2
+      fi
       steps+="${1#--}"$'\t'"$2"$'\t'"$3"$'\n'
       shift 3 ;;
     *) break ;;
@@ -35,8 +52,8 @@ mkdir -p "$(dirname "$shot")"
 root=$(cd "$(dirname "$0")/.." && pwd)
 export LSAN_OPTIONS="suppressions=$root/.ci/lsan.supp:print_suppressions=0"
 
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-  source "$1"; shot=$2 colours=$3 steps=$4; shift 4
+xvfb-run -a -s "-screen 0 $screen" bash -c '
+  source "$1"; shot=$2 colours=$3 steps=$4 expect=$5; shift 5
   start=$(date +%s.%N)
   "$@" & pid=$!
   matched=0
@@ -48,9 +65,15 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     case $kind in
       xdotool) read -r -a words <<<"$what"; xdotool "${words[@]}" ;;
       shot) import -window root "$what" ;;
+      close) "$KELVO_CLOSE_REQUEST" "$what" ;;
     esac
   done <<<"$steps"
-  wait $pid
+  status=0
+  wait $pid || status=$?
+  if [ -n "$expect" ] && [ "$status" != "$expect" ]; then
+    echo "the program ended with exit status $status, expected $expect" >&2
+    matched=0
+  fi
   [ $matched = 1 ]
-' _ "$root/scripts/screenshot-lib.sh" "$shot" "$colours" "$steps" "$@"
+' _ "$root/scripts/screenshot-lib.sh" "$shot" "$colours" "$steps" "$expect" "$@"
 echo "screenshot $shot holds $colours"
