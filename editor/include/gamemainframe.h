@@ -6,6 +6,7 @@
 // and shuts the editor's engine links down when it closes.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,8 @@ public:
     HWND GetViewportHandle() const { return m_canvasContext ? m_canvasContext->Handle() : nullptr; }
 
 protected:
+    // With unsaved changes asks first: Yes saves (and keeps the editor open
+    // when nothing was written), No discards them, Cancel keeps the editor.
     void OnClose(wxCloseEvent& event) override;
     void OnIconize(wxIconizeEvent& event) override;
     void OnNotebookPageChanged(wxAuiNotebookEvent& event) override;
@@ -110,6 +113,13 @@ protected:
     // the command changes it.
     void OnUndo(wxCommandEvent& event) override;
     void OnRedo(wxCommandEvent& event) override;
+    // The level saved (the first save of "Empty" asks for a name) and, once
+    // written, marked saved.
+    void OnSaveMap(wxCommandEvent& event) override;
+    void OnSave(wxCommandEvent& event) override;
+    // A copy under a name asked for; the level edited keeps its name and
+    // gets no history copy.
+    void OnSaveAs(wxCommandEvent& event) override;
 
 private:
     GameMainFrame();
@@ -139,7 +149,13 @@ private:
     // Posts the check's message, when it has handed one over, as a warning
     // on the Editor system's queue.
     void PostVersionMessage();
-    void SaveLevel();
+    // Writes the level with its history copy, reported on the pop-up; the
+    // level "Empty" is saved under a name asked for first. False when
+    // nothing was written (refused, failed or cancelled).
+    bool SaveLevel();
+    // A level name asked for until an acceptable one is given; nothing when
+    // cancelled.
+    std::optional<std::string> AskLevelName();
     void UpdateEditorInput();
     void BindUndoRedoButtons();
     void UnbindUndoRedoButtons();

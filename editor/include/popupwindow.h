@@ -3,13 +3,17 @@
 // an engine object, hidden while the frame is minimised. Holds what the main
 // frame calls; its messages are not built yet.
 
+#include <string>
+
 #include <wx/frame.h>
+
+#include "popupstate.h"
 
 #include "engine/referenceobject.h"
 
 namespace KEDT {
 
-class PopUpWindow : public wxFrame, public KENG::ReferenceObject {
+class PopUpWindow : public wxFrame, public KENG::ReferenceObject, private PopUpView {
 public:
     explicit PopUpWindow(wxWindow* parent);
 
@@ -21,8 +25,24 @@ public:
     // The transparency last asked for (0 invisible .. 255 opaque).
     bool SetTransparent(wxByte alpha) override;
     wxByte GetAlpha() const { return m_alpha; }
+    // The messages and their slide.
+    PopUpState& GetState() { return m_state; }
 
 private:
+    // The texts and the icon are kept until the window's layout shows them.
+    void ShowCounter(const std::string& counter) override { m_counter = counter; }
+    void ShowMessage(const std::string& title, const std::string& text) override {
+        m_title = title;
+        m_text = text;
+    }
+    void ShowIcon(int kind) override { m_iconKind = kind; }
+    void Place(const ScreenRect&) override {}
+
+    PopUpState m_state{*this};
+    std::string m_counter;
+    std::string m_title;
+    std::string m_text;
+    int m_iconKind = PopUpMessage::kNone;
     bool m_minimised = false;
     wxByte m_alpha = 255;
 };

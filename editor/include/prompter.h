@@ -3,6 +3,8 @@
 // unsaved-changes questions and the information boxes. The program answers
 // them with modal dialogs; tests install their own answers.
 
+#include <optional>
+
 #include <wx/string.h>
 #include <wx/window.h>
 
@@ -17,6 +19,10 @@ public:
     virtual Answer Ask(wxWindow* parent, const wxString& message, const wxString& caption, bool withCancel) = 0;
     // A notice with an OK button and the information icon.
     virtual void Inform(wxWindow* parent, const wxString& message, const wxString& caption) = 0;
+    // A line of text with OK and Cancel, preset with value; nothing when
+    // cancelled.
+    virtual std::optional<wxString> AskText(wxWindow* parent, const wxString& message, const wxString& caption,
+                                            const wxString& value) = 0;
 };
 
 // The prompter in use: modal dialogs unless another was installed.

@@ -191,7 +191,12 @@ void GameMainFrame::OnClose(wxCloseEvent& event) {
             event.Veto();
             return;
         case Answer::Yes:
-            SaveLevel();
+            // Nothing written (a failed save or a cancelled name): the
+            // editor stays open with its changes.
+            if (!SaveLevel() && event.CanVeto()) {
+                event.Veto();
+                return;
+            }
             break;
         case Answer::No:
             break;

@@ -1,8 +1,71 @@
-// Level saving: what the main frame calls of it (not built yet).
+// Level saving: the save commands, the name prompt and the save with its
+// history copy.
 #include "gamemainframe.h"
+
+#include <ctime>
+
+#include "levelsaving.h"
+#include "path.h"
+#include "popupwindow.h"
+#include "prompter.h"
+
+#include "engine/engine.h"
+#include "engine/game.h"
 
 namespace KEDT {
 
-void GameMainFrame::SaveLevel() {}
+namespace {
+
+KENG::Game* CurrentGame() {
+    KENG::Engine* engine = KENG::g_engine;
+    return engine ? engine->GetGame().Get() : nullptr;
+}
+
+}  // namespace
+
+std::optional<std::string> GameMainFrame::AskLevelName() {
+    return KEDT::AskLevelName(
+        [this]() -> std::optional<std::string> {
+            std::optional<wxString> text =
+                GetPrompter().AskText(this, "Enter the level name", "Save Level", "NewLevelName");
+            if (!text) return std::nullopt;
+            return std::string(text->utf8_str());
+        },
+        [this]() {
+            GetPrompter().Inform(this,
+                                 "A level name may not be empty, \"Empty\", \".\" or \"..\", nor hold '\\', '/', "
+                                 "':' or a control character.",
+                                 "Invalid Level Name");
+        });
+}
+
+bool GameMainFrame::SaveLevel() {
+    KENG::Game* game = CurrentGame();
+    if (!game) return false;
+    if (m_levelName == "Empty") {
+        std::optional<std::string> name = AskLevelName();
+        if (!name) return false;
+        m_levelName = *name;
+    }
+    const std::time_t now = std::time(nullptr);
+    std::tm when{};
+    localtime_r(&now, &when);
+    return SaveLevelWithHistory(*game, m_levelName, when, KUTL::Path::GetDocumentsFolder(), m_popUp->GetState());
+}
+
+void GameMainFrame::OnSaveMap(wxCommandEvent& event) {
+    event.Skip();
+    if (SaveLevel()) ClearDirty();
+}
+
+void GameMainFrame::OnSave(wxCommandEvent& event) { OnSaveMap(event); }
+
+void GameMainFrame::OnSaveAs(wxCommandEvent& event) {
+    event.Skip();
+    KENG::Game* game = CurrentGame();
+    if (!game) return;
+    std::optional<std::string> name = AskLevelName();
+    if (name && game->SaveLevel(*name)) ClearDirty();
+}
 
 }  // namespace KEDT

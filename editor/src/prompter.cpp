@@ -1,6 +1,7 @@
 #include "prompter.h"
 
 #include <wx/msgdlg.h>
+#include <wx/textdlg.h>
 
 namespace KEDT {
 
@@ -18,6 +19,12 @@ public:
     }
     void Inform(wxWindow* parent, const wxString& message, const wxString& caption) override {
         wxMessageBox(message, caption, wxOK | wxICON_INFORMATION, parent);
+    }
+    std::optional<wxString> AskText(wxWindow* parent, const wxString& message, const wxString& caption,
+                                    const wxString& value) override {
+        wxTextEntryDialog dialog(parent, message, caption, value, wxOK | wxCANCEL | wxCENTRE);
+        if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+        return dialog.GetValue();
     }
 };
 

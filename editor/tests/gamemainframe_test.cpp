@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,8 @@
 #include "selectioncommand.h"
 #include "transformcommand.h"
 #include "testsupport/capture.h"
+#include "testsupport/scopedenv.h"
+#include "testsupport/tempdir.h"
 
 #include "components/body.h"
 #include "components/model.h"
@@ -38,7 +43,17 @@ struct ScriptedPrompter : KEDT::Prompter {
     void Inform(wxWindow*, const wxString& message, const wxString& caption) override {
         informed.push_back((caption + "|" + message).ToStdString());
     }
+    std::optional<wxString> AskText(wxWindow*, const wxString& message, const wxString& caption,
+                                    const wxString& value) override {
+        asked.push_back((caption + "|" + message + "|" + value).ToStdString());
+        if (texts.empty()) return std::nullopt;
+        const std::string text = texts.front();
+        texts.pop_front();
+        return wxString::FromUTF8(text);
+    }
     KEDT::Answer answer = KEDT::Answer::No;
+    // The answers to the text questions in turn; none left: cancelled.
+    std::deque<std::string> texts;
     std::vector<std::string> asked;
     std::vector<std::string> informed;
 };
@@ -56,7 +71,10 @@ protected:
         enginetest::HeadlessOptions options;
         options.firstLevel = "Sandbox";
         options.device = enginetest::Device::Recording;
-        options.beforeGame = [startBeep](KENG::Engine& engine) { engine.m_launchOptions.startBeep = startBeep; };
+        options.beforeGame = [startBeep, this](KENG::Engine& engine) {
+            engine.m_launchOptions.startBeep = startBeep;
+            if (!m_levelDirectory.empty()) engine.m_launchOptions.levelDirectory = KUTL::Path(m_levelDirectory);
+        };
         m_engine = std::make_unique<enginetest::HeadlessEngine>(options);
         m_frame->BindToEngine();
         // The test ticks by hand.
@@ -80,6 +98,8 @@ protected:
     KENG::Game& Game() { return *(*m_engine)->GetGame(); }
 
     editortest::GameFolder m_folder;
+    // The levels folder given as "-d" when set.
+    std::string m_levelDirectory;
     ScriptedPrompter m_prompter;
     KEDT::GameMainFrame* m_frame = nullptr;
     std::unique_ptr<enginetest::HeadlessEngine> m_engine;
@@ -122,19 +142,10 @@ TEST_F(GameMainFrameTest, ClosingAsksOnlyAboutUnsavedChangesAndCancelKeepsTheEdi
     m_frame = nullptr;
 }
 
-TEST_F(GameMainFrameTest, CleanLevelClosesWithoutAQuestionAndYesClosesToo) {
+TEST_F(GameMainFrameTest, CleanLevelClosesWithoutAQuestion) {
     Start();
     EXPECT_TRUE(m_frame->Close());
     EXPECT_TRUE(m_prompter.asked.empty());
-    editortest::Yield();
-    EXPECT_EQ(KEDT::GameMainFrame::Existing(), nullptr);
-    m_frame = nullptr;
-
-    Start();
-    m_frame->MarkDirty();
-    m_prompter.answer = KEDT::Answer::Yes;
-    EXPECT_TRUE(m_frame->Close());
-    EXPECT_EQ(m_prompter.asked.size(), 1u);
     editortest::Yield();
     EXPECT_EQ(KEDT::GameMainFrame::Existing(), nullptr);
     m_frame = nullptr;
@@ -315,6 +326,109 @@ TEST_F(GameMainFrameTest, UndoAndRedoButtonsFollowTheQueueAndOnlyLevelChangesMar
     m_frame->ClearDirty();
     Click(redo);
     EXPECT_TRUE(m_frame->IsDirty());
+}
+
+// The frame on a level folder and a home of its own, editing "Empty" with a
+// change unsaved; the menu's commands sent as the menu sends them.
+class SaveCommandsTest : public GameMainFrameTest {
+protected:
+    SaveCommandsTest() : m_home("HOME", m_temp.Str().c_str()), m_xdg("XDG_DOCUMENTS_DIR", nullptr) {
+        std::filesystem::create_directories(m_temp / "Levels");
+        m_levelDirectory = (m_temp / "Levels").string();
+    }
+    void StartOnEmpty() {
+        Start();
+        Game().m_levelData.emplace_back();
+        Game().m_pendingLevel = "Empty";
+        Game().m_levelLoadingSignal.Invoke();
+        Game().m_pendingLevel.clear();
+        m_frame->MarkDirty();
+        ASSERT_EQ(m_frame->GetTitle(), "Vey Reactor - Empty*");
+    }
+    void Menu(const char* item) {
+        const int id = m_frame->GetMenuBar()->FindMenuItem("File", item);
+        ASSERT_NE(id, wxNOT_FOUND) << item;
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(m_frame);
+        m_frame->ProcessWindowEvent(event);
+    }
+    std::filesystem::path Level(const std::string& name) const { return m_temp / "Levels" / name / (name + ".xml"); }
+    size_t HistoryCopies(const std::string& name) const {
+        const std::filesystem::path folder = m_temp / "Documents/Norwick/Vey/Level_History" / name;
+        if (!std::filesystem::is_directory(folder)) return 0;
+        return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
+    }
+
+    testsupport::TempDir m_temp;
+    testsupport::ScopedEnv m_home;
+    testsupport::ScopedEnv m_xdg;
+};
+
+TEST_F(SaveCommandsTest, SavingEmptyAsksForANameUntilOneIsAcceptedThenSavesWithAHistoryCopy) {
+    StartOnEmpty();
+    m_prompter.texts = {"Empty", "Canyon"};
+    Menu("Save");
+    ASSERT_EQ(m_prompter.asked.size(), 2u);
+    EXPECT_EQ(m_prompter.asked[0], "Save Level|Enter the level name|NewLevelName");
+    ASSERT_EQ(m_prompter.informed.size(), 1u);
+    EXPECT_EQ(m_prompter.informed[0].substr(0, 19), "Invalid Level Name|");
+    EXPECT_TRUE(std::filesystem::exists(Level("Canyon")));
+    EXPECT_FALSE(std::filesystem::exists(Level("Empty")));
+    EXPECT_EQ(HistoryCopies("Canyon"), 1u);
+    EXPECT_FALSE(m_frame->IsDirty());
+    EXPECT_EQ(m_frame->GetTitle(), "Vey Reactor - Canyon");
+    ASSERT_FALSE(m_frame->GetPopUp()->GetState().GetMessages().empty());
+    EXPECT_EQ(m_frame->GetPopUp()->GetState().GetMessages().back().kind, KEDT::PopUpMessage::kSaved);
+
+    // Now named, the next save asks nothing.
+    m_frame->MarkDirty();
+    Menu("Save");
+    EXPECT_EQ(m_prompter.asked.size(), 2u);
+    EXPECT_FALSE(m_frame->IsDirty());
+}
+
+TEST_F(SaveCommandsTest, SaveAsWritesACopyAndKeepsTheEditedNameWithoutAHistoryCopy) {
+    StartOnEmpty();
+    m_prompter.texts = {"Copy"};
+    Menu("Save As...");
+    EXPECT_TRUE(std::filesystem::exists(Level("Copy")));
+    EXPECT_EQ(HistoryCopies("Copy"), 0u);
+    EXPECT_FALSE(m_frame->IsDirty());
+    EXPECT_EQ(m_frame->GetTitle(), "Vey Reactor - Empty");
+
+    // Cancelled, nothing is written and the change stays unsaved.
+    m_frame->MarkDirty();
+    Menu("Save As...");
+    EXPECT_TRUE(m_frame->IsDirty());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_temp / "Levels"), {}), 1);
+}
+
+TEST_F(SaveCommandsTest, YesToTheCloseQuestionClosesOnlyOnceTheLevelIsWritten) {
+    StartOnEmpty();
+    m_prompter.answer = KEDT::Answer::Yes;
+    // The name question cancelled.
+    EXPECT_FALSE(m_frame->Close());
+    editortest::Yield();
+    ASSERT_EQ(KEDT::GameMainFrame::Existing(), m_frame);
+    EXPECT_TRUE(m_frame->IsDirty());
+
+    // A level the game refuses to write (two sets of level data).
+    Game().m_levelData.emplace_back();
+    m_prompter.texts = {"Canyon"};
+    EXPECT_FALSE(m_frame->Close());
+    editortest::Yield();
+    ASSERT_EQ(KEDT::GameMainFrame::Existing(), m_frame);
+    EXPECT_FALSE(std::filesystem::exists(Level("Canyon")));
+    EXPECT_EQ(m_frame->GetPopUp()->GetState().GetMessages().back().kind, KEDT::PopUpMessage::kError);
+
+    // Written, the editor closes.
+    Game().m_levelData.pop_back();
+    m_prompter.texts = {"Canyon"};
+    EXPECT_TRUE(m_frame->Close());
+    EXPECT_TRUE(std::filesystem::exists(Level("Canyon")));
+    editortest::Yield();
+    EXPECT_EQ(KEDT::GameMainFrame::Existing(), nullptr);
+    m_frame = nullptr;
 }
 
 }  // namespace
