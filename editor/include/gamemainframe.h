@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <wx/weakref.h>
@@ -94,6 +95,10 @@ public:
     FrameTicker& GetTicker() { return m_ticker; }
     CommandQueue& GetCommandQueue() { return m_commandQueue; }
     bool IsDirty() const { return m_dirty != 0; }
+    bool IsHighlighting() const { return m_highlighting != 0; }
+    bool InOmniView() const { return m_omniView != 0; }
+    bool InTimeWarp() const { return m_timeWarp != 0; }
+    EditorCamera& GetEditorCamera() { return m_camera; }
     bool InParticleMode() const { return m_particleMode != 0; }
     // The particle preview camera, empty while there is none.
     static KUTL::KelvoPointer<KelvoGFX::iCamera> GetPreviewCamera();
@@ -120,6 +125,34 @@ protected:
     // A copy under a name asked for; the level edited keeps its name and
     // gets no history copy.
     void OnSaveAs(wxCommandEvent& event) override;
+    // Play mode (the game's cameras, the world running, the creation
+    // controls off; a spawner entity respawns player 0 unless a caller
+    // skipped the event) and edit mode (the editor camera from the player's
+    // view, the world paused); the time warp's speed from its list.
+    void OnEnterGame(wxCommandEvent& event) override;
+    void OnEnterEditor(wxCommandEvent& event) override;
+    void OnTimeWarp(wxCommandEvent& event) override;
+    void OnTimeWarpSelected(wxCommandEvent& event) override;
+    void OnTimeWarpEnter(wxCommandEvent& event) override;
+    // The "View Modes" and "Graphics Modes" menus.
+    void OnGraphicsModeDefault(wxCommandEvent& event) override;
+    void OnGraphicsModeDepth(wxCommandEvent& event) override;
+    void OnGraphicsModeNormals(wxCommandEvent& event) override;
+    void OnGraphicsModeColor(wxCommandEvent& event) override;
+    void OnGraphicsModeLight(wxCommandEvent& event) override;
+    void OnGraphicsModeBlur(wxCommandEvent& event) override;
+    void OnGraphicsModeWireFrame(wxCommandEvent& event) override;
+    void OnPresetCinematic(wxCommandEvent& event) override;
+    void OnPresetDualScreen(wxCommandEvent& event) override;
+    void OnResetViewModes(wxCommandEvent& event) override;
+    void OnShowShipPreview(wxCommandEvent& event) override;
+    void OnShowHud(wxCommandEvent& event) override;
+    void OnShowShip(wxCommandEvent& event) override;
+    void OnShowOmniView(wxCommandEvent& event) override;
+    void OnShowHighlighting(wxCommandEvent& event) override;
+    void OnShowCheckpoints(wxCommandEvent& event) override;
+    void OnShowRaycastLines(wxCommandEvent& event) override;
+    void OnShowFps(wxCommandEvent& event) override;
 
 private:
     GameMainFrame();
@@ -128,6 +161,12 @@ private:
     void TickEngine(float dt) override;
     void TickFramePost(float dt) override { PostUpdate(dt); }
     void ShowTickRate(const wxString& text) override;
+
+    using ViewHandler = std::pair<void (GameMainFrame::*)(wxCommandEvent&), wxMenuItem*>;
+    void TakeOverPlayerCamera();
+    void SetEffectsPlaying(bool playing);
+    void SetGraphicsMode(int mode);
+    void ApplyViewModes(const std::vector<std::pair<ViewHandler, bool>>& steps);
 
     void OnLevelLoaded() { m_levelReady = 1; }
     void OnLevelLoadedBeep() { m_beepPending = 1; }

@@ -38,6 +38,9 @@ public:
     // docking manager go and deletes the pop-up menu.
     ~MainFrameBase() override;
 
+    // The viewport's pop-up menu (graphics and view modes).
+    wxMenu* GetContextMenu() const { return m_contextMenu; }
+
 protected:
     virtual void OnClose(wxCloseEvent& event) { event.Skip(); }
     virtual void OnIconize(wxIconizeEvent& event) { event.Skip(); }

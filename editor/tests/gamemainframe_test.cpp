@@ -8,6 +8,8 @@
 #include <vector>
 
 #include <wx/bmpbuttn.h>
+#include <wx/combobox.h>
+#include <wx/menu.h>
 #include <wx/weakref.h>
 
 #include "editortest/windowpixels.h"
@@ -27,6 +29,7 @@
 #include "components/model.h"
 #include "components/transform.h"
 #include "engine/entity.h"
+#include "systems/graphics.h"
 #include "engine/game.h"
 #include "scene/inode.h"
 
@@ -429,6 +432,161 @@ TEST_F(SaveCommandsTest, YesToTheCloseQuestionClosesOnlyOnceTheLevelIsWritten) {
     editortest::Yield();
     EXPECT_EQ(KEDT::GameMainFrame::Existing(), nullptr);
     m_frame = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// A check item of the viewport's pop-up menu chosen with the check state.
+void Choose(KEDT::GameMainFrame* frame, const wxString& label, bool checked = false) {
+    const int id = frame->GetContextMenu()->FindItem(label);
+    ASSERT_NE(id, wxNOT_FOUND) << label;
+    wxCommandEvent choice(wxEVT_MENU, id);
+    choice.SetInt(checked ? 1 : 0);
+    choice.SetEventObject(frame);
+    frame->ProcessWindowEvent(choice);
+}
+
+bool SameRect(const KelvoGFX::Viewport& a, const KelvoGFX::Viewport& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+class PlayModeTest : public GameMainFrameTest {
+protected:
+    void SetUp() override {
+        Start();
+        Tick();
+        m_graphics = (*m_engine)->GetSystem<KENG::Graphics>().Get();
+        ASSERT_NE(m_graphics, nullptr);
+        m_enterGame = FindByToolTip(m_frame, "Enter Game");
+        m_enterEditor = FindByToolTip(m_frame, "Enter Editor");
+        m_timeWarp = FindByToolTip(m_frame, "Enable Time Warp");
+        ASSERT_TRUE(m_enterGame && m_enterEditor && m_timeWarp);
+    }
+    wxComboBox* TimeWarpList() {
+        for (wxWindow* child : m_timeWarp->GetParent()->GetChildren())
+            if (auto* combo = dynamic_cast<wxComboBox*>(child); combo && combo->GetCount() == 20) return combo;
+        return nullptr;
+    }
+
+    KENG::Graphics* m_graphics = nullptr;
+    wxWindow* m_enterGame = nullptr;
+    wxWindow* m_enterEditor = nullptr;
+    wxWindow* m_timeWarp = nullptr;
+};
+
+TEST_F(PlayModeTest, EditModeAndPlayModeSwitchTheButtonsTheViewportsAndThePause) {
+    m_graphics->m_fullArea = KelvoGFX::Viewport{4, 8, 300, 200};
+    EXPECT_FALSE(m_enterGame->IsEnabled());
+    Click(m_enterEditor);
+    EXPECT_TRUE(m_enterGame->IsEnabled());
+    EXPECT_FALSE(m_enterEditor->IsEnabled());
+    EXPECT_TRUE(m_timeWarp->IsEnabled());
+    EXPECT_TRUE((*m_engine)->m_paused);
+    EXPECT_EQ(m_graphics->m_viewMode, 1);
+    EXPECT_TRUE(SameRect(m_graphics->m_gameViewport, {0, 0, 0, 0}));
+    EXPECT_TRUE(SameRect(m_graphics->m_editorViewport, {4, 8, 300, 200}));
+    EXPECT_TRUE(m_frame->GetCamera()->IsEnabled());
+
+    m_frame->GetTicker().SetTimeScale(0.5f);
+    Click(m_enterGame);
+    EXPECT_FALSE(m_enterGame->IsEnabled());
+    EXPECT_TRUE(m_enterEditor->IsEnabled());
+    EXPECT_FALSE(m_timeWarp->IsEnabled());
+    EXPECT_FALSE((*m_engine)->m_paused);
+    EXPECT_FALSE(m_frame->InTimeWarp());
+    EXPECT_FLOAT_EQ(m_frame->GetTicker().GetTimeScale(), 1.0f);
+    EXPECT_EQ(m_graphics->m_viewMode, 0);
+    EXPECT_TRUE(SameRect(m_graphics->m_gameViewport, {0, 0, m_graphics->m_width, m_graphics->m_height}));
+    EXPECT_TRUE(SameRect(m_graphics->m_editorViewport, {0, 0, 0, 0}));
+    EXPECT_FALSE(m_frame->GetCamera()->IsEnabled());
+}
+
+TEST_F(PlayModeTest, TheTimeWarpRunsTheEditedWorldAtTheListedSpeed) {
+    Click(m_enterEditor);
+    wxComboBox* list = TimeWarpList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetString(9), "1.0");
+    struct Case {
+        const char* text;
+        float scale;
+        bool normalSpeedShown;
+    } cases[] = {{"0.5", 0.5f, false}, {"2.0", 2.0f, false}, {"fast", 0.0f, true}, {"0", 0.0f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        list->SetValue(c.text);
+        Click(m_timeWarp);
+        EXPECT_TRUE(m_frame->InTimeWarp());
+        EXPECT_FALSE((*m_engine)->m_paused);
+        EXPECT_EQ(m_timeWarp->GetToolTipText(), "Disable Time Warp");
+        EXPECT_FLOAT_EQ(m_frame->GetTicker().GetTimeScale(), c.scale);
+        EXPECT_EQ(list->GetValue() == "1.0", c.normalSpeedShown);
+        Click(m_timeWarp);
+        EXPECT_FALSE(m_frame->InTimeWarp());
+        EXPECT_TRUE((*m_engine)->m_paused);
+        EXPECT_EQ(m_timeWarp->GetToolTipText(), "Enable Time Warp");
+    }
+    // Enter with a text that reads as 0 shows "1.0" and keeps the speed.
+    m_frame->GetTicker().SetTimeScale(0.3f);
+    list->SetValue("0");
+    wxCommandEvent enter(wxEVT_TEXT_ENTER, list->GetId());
+    enter.SetEventObject(list);
+    list->ProcessWindowEvent(enter);
+    EXPECT_FLOAT_EQ(m_frame->GetTicker().GetTimeScale(), 0.3f);
+    EXPECT_EQ(list->GetValue(), "1.0");
+}
+
+TEST_F(PlayModeTest, TheOmniViewSplitsTheEditorViewportAndGivesItsLeftHalfToTheEditorCamera) {
+    m_graphics->m_fullArea = KelvoGFX::Viewport{10, 20, 301, 200};
+    Click(m_enterEditor);
+    Choose(m_frame, "Show Omni-View", true);
+    EXPECT_TRUE(m_frame->InOmniView());
+    EXPECT_EQ(m_graphics->m_viewMode, 2);
+    EXPECT_TRUE(SameRect(m_graphics->m_gameViewport, {160, 20, 150, 200}));
+    EXPECT_TRUE(SameRect(m_graphics->m_editorViewport, {10, 20, 150, 200}));
+    EXPECT_TRUE(SameRect(m_frame->GetCamera()->GetViewport(), {10, 20, 150, 200}));
+    // Play mode keeps the split while it is on.
+    Click(m_enterGame);
+    EXPECT_EQ(m_graphics->m_viewMode, 2);
+    Choose(m_frame, "Show Omni-View", false);
+    EXPECT_EQ(m_graphics->m_viewMode, 0);
+    EXPECT_TRUE(SameRect(m_graphics->m_gameViewport, {0, 0, m_graphics->m_width, m_graphics->m_height}));
+}
+
+TEST_F(PlayModeTest, PresetsSetEveryViewModeAndTheirChecksAndOnlyThePresetsLeavePlayMode) {
+    KEDT::EditorCamera& camera = m_frame->GetEditorCamera();
+    Choose(m_frame, "Preset: Dual Screen");
+    EXPECT_TRUE(m_enterGame->IsEnabled());  // edit mode first
+    EXPECT_TRUE(m_frame->InOmniView());
+    EXPECT_TRUE(m_frame->IsHighlighting());
+    EXPECT_EQ(camera.m_showCheckpoints, 1);
+    EXPECT_FALSE(m_graphics->m_showPrivateLayers);
+    EXPECT_FALSE(m_graphics->m_showShip);
+    EXPECT_EQ(camera.m_previewMode, 0);
+    wxMenu* menu = m_frame->GetContextMenu();
+    EXPECT_TRUE(menu->IsChecked(menu->FindItem("Show Omni-View")));
+    EXPECT_FALSE(menu->IsChecked(menu->FindItem("Show HUD")));
+
+    Choose(m_frame, "Preset: Cinematic");
+    EXPECT_EQ(camera.m_previewMode, 1);
+    EXPECT_FALSE(m_frame->IsHighlighting());
+    EXPECT_FALSE(m_frame->InOmniView());
+    EXPECT_EQ(camera.m_showCheckpoints, 0);
+    EXPECT_EQ(m_graphics->m_viewMode, 1);  // the split undone in edit mode
+    EXPECT_TRUE(menu->IsChecked(menu->FindItem("Show Ship Preview")));
+    EXPECT_FALSE(menu->IsChecked(menu->FindItem("Show Checkpoints")));
+
+    Click(m_enterGame);
+    Choose(m_frame, "Reset View Modes");
+    EXPECT_FALSE(m_enterGame->IsEnabled());  // still playing
+    EXPECT_TRUE(m_frame->IsHighlighting());
+    EXPECT_TRUE(m_graphics->m_showPrivateLayers);
+    EXPECT_TRUE(m_graphics->m_showShip);
+    EXPECT_EQ(camera.m_showCheckpoints, 1);
+    EXPECT_EQ(camera.m_previewMode, 0);
+    EXPECT_FALSE(m_frame->InOmniView());
+    EXPECT_EQ(m_graphics->m_viewMode, 0);
 }
 
 }  // namespace
