@@ -99,6 +99,8 @@ public:
     bool InOmniView() const { return m_omniView != 0; }
     bool InTimeWarp() const { return m_timeWarp != 0; }
     EditorCamera& GetEditorCamera() { return m_camera; }
+    GizmoMaster& GetGizmoMaster() { return m_gizmoMaster; }
+    float GetGridSize() const { return m_gridSize; }
     bool InParticleMode() const { return m_particleMode != 0; }
     // The particle preview camera, empty while there is none.
     static KUTL::KelvoPointer<KelvoGFX::iCamera> GetPreviewCamera();
@@ -153,6 +155,13 @@ protected:
     void OnShowCheckpoints(wxCommandEvent& event) override;
     void OnShowRaycastLines(wxCommandEvent& event) override;
     void OnShowFps(wxCommandEvent& event) override;
+    // The grid and snapping controls: the settings read again.
+    void OnGridSizeSelected(wxCommandEvent& event) override;
+    void OnDrawGrid(wxCommandEvent& event) override;
+    void OnTranslateSnapping(wxCommandEvent& event) override;
+    void OnRotDegSelected(wxCommandEvent& event) override;
+    void OnRotDegEnter(wxCommandEvent& event) override;
+    void OnRotateSnapping(wxCommandEvent& event) override;
 
 private:
     GameMainFrame();

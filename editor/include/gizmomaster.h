@@ -1,6 +1,7 @@
 #pragma once
 // The move, rotate and scale handles drawn on the selection. Holds what the
-// main frame calls; the handles themselves are not built yet.
+// main frame calls and the grid and snapping settings; the handles
+// themselves are not built yet.
 
 #include <vector>
 
@@ -20,6 +21,23 @@ public:
         (void)dt;
         (void)selection;
     }
+    // Stores the tool bar's grid and snapping settings.
+    void SetSettings(float gridSize, int gridDepth, bool drawGrid, bool snapTranslation, float rotationStep,
+                     bool snapRotation) {
+        m_gridSize = gridSize;
+        m_gridDepth = gridDepth;
+        m_drawGrid = drawGrid;
+        m_snapTranslation = snapTranslation;
+        m_rotationStep = rotationStep;
+        m_snapRotation = snapRotation;
+    }
+
+    float m_gridSize = 0.0f;
+    int m_gridDepth = 0;
+    bool m_drawGrid = false;
+    bool m_snapTranslation = false;
+    float m_rotationStep = 0.0f;
+    bool m_snapRotation = false;
 };
 
 }  // namespace KEDT

@@ -1,11 +1,17 @@
-// Play-test and view modes: the grid's drawing (its settings not built yet)
-// and the particle preview camera of the "Particles" page.
+// The grid with its settings from the tool bar, and the particle preview
+// camera of the "Particles" page.
 #include "gamemainframe.h"
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/spinctrl.h>
 
 #include "components/transform.h"
 #include "device/idevice.h"
 #include "engine/entity.h"
 #include "gridlines.h"
+#include "parsenumber.h"
 #include "scene/camera.h"
 #include "systems/graphics.h"
 
@@ -20,7 +26,23 @@ KUTL::KelvoPointer<KelvoGFX::iCamera> g_previewCamera;
 
 KUTL::KelvoPointer<KelvoGFX::iCamera> GameMainFrame::GetPreviewCamera() { return g_previewCamera; }
 
-void GameMainFrame::ReadGridSettings() {}
+// The grid and snapping controls of the tool bar, kept here and handed to
+// the gizmos.
+void GameMainFrame::ReadGridSettings() {
+    m_drawGrid = m_drawGridCheck->GetValue() ? 1 : 0;
+    m_gridSize = ParseNumber(m_gridSizeChoice->GetStringSelection().ToStdString());
+    m_gridDepth = m_gridDepthSpin->GetValue();
+    const float rotationStep = ParseNumber(m_rotDegCombo->GetStringSelection().ToStdString());
+    m_gizmoMaster.SetSettings(m_gridSize, m_gridDepth, m_drawGrid != 0, m_translateSnapCheck->GetValue(), rotationStep,
+                              m_rotateSnapCheck->GetValue());
+}
+
+void GameMainFrame::OnGridSizeSelected(wxCommandEvent& event) { event.Skip(); ReadGridSettings(); }
+void GameMainFrame::OnDrawGrid(wxCommandEvent& event) { event.Skip(); ReadGridSettings(); }
+void GameMainFrame::OnTranslateSnapping(wxCommandEvent& event) { event.Skip(); ReadGridSettings(); }
+void GameMainFrame::OnRotDegSelected(wxCommandEvent& event) { event.Skip(); ReadGridSettings(); }
+void GameMainFrame::OnRotDegEnter(wxCommandEvent& event) { event.Skip(); ReadGridSettings(); }
+void GameMainFrame::OnRotateSnapping(wxCommandEvent& event) { event.Skip(); ReadGridSettings(); }
 
 // While "DrawGrid" is ticked, in play mode too: the axes, the grid round the
 // editor camera and the selection's marker, through the device's debug lines.

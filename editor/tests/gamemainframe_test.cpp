@@ -8,6 +8,8 @@
 #include <vector>
 
 #include <wx/bmpbuttn.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/menu.h>
 #include <wx/weakref.h>
@@ -587,6 +589,36 @@ TEST_F(PlayModeTest, PresetsSetEveryViewModeAndTheirChecksAndOnlyThePresetsLeave
     EXPECT_EQ(camera.m_previewMode, 0);
     EXPECT_FALSE(m_frame->InOmniView());
     EXPECT_EQ(m_graphics->m_viewMode, 0);
+}
+
+TEST_F(PlayModeTest, TheGridAndSnappingControlsReachTheGizmos) {
+    const KEDT::GizmoMaster& gizmos = m_frame->GetGizmoMaster();
+    EXPECT_FLOAT_EQ(m_frame->GetGridSize(), 25.0f);
+    EXPECT_FLOAT_EQ(gizmos.m_gridSize, 25.0f);
+    EXPECT_TRUE(gizmos.m_drawGrid);
+    EXPECT_TRUE(gizmos.m_snapTranslation);
+    EXPECT_FLOAT_EQ(gizmos.m_rotationStep, 15.0f);
+    EXPECT_FALSE(gizmos.m_snapRotation);
+    EXPECT_EQ(gizmos.m_gridDepth, 1);
+
+    wxChoice* sizes = nullptr;
+    wxCheckBox* drawGrid = nullptr;
+    for (wxWindow* child : m_timeWarp->GetParent()->GetChildren()) {
+        if (auto* choice = dynamic_cast<wxChoice*>(child); choice && choice->GetCount() == 8) sizes = choice;
+        if (auto* check = dynamic_cast<wxCheckBox*>(child); check && check->GetLabel() == "DrawGrid") drawGrid = check;
+    }
+    ASSERT_TRUE(sizes && drawGrid);
+    sizes->SetStringSelection("1.5625");
+    wxCommandEvent chosen(wxEVT_CHOICE, sizes->GetId());
+    chosen.SetEventObject(sizes);
+    sizes->ProcessWindowEvent(chosen);
+    EXPECT_FLOAT_EQ(m_frame->GetGridSize(), 1.5625f);
+    EXPECT_FLOAT_EQ(gizmos.m_gridSize, 1.5625f);
+    drawGrid->SetValue(false);
+    wxCommandEvent unticked(wxEVT_CHECKBOX, drawGrid->GetId());
+    unticked.SetEventObject(drawGrid);
+    drawGrid->ProcessWindowEvent(unticked);
+    EXPECT_FALSE(gizmos.m_drawGrid);
 }
 
 }  // namespace
