@@ -20,6 +20,7 @@
 #include "frameticker.h"
 #include "gizmomaster.h"
 #include "mainframebase.h"
+#include "vector3.h"
 #include "versioncheck.h"
 #include "windowswitch.h"
 
@@ -100,6 +101,11 @@ public:
     bool InTimeWarp() const { return m_timeWarp != 0; }
     EditorCamera& GetEditorCamera() { return m_camera; }
     GizmoMaster& GetGizmoMaster() { return m_gizmoMaster; }
+    // The entity under the mouse (its body on the picking layer, physics
+    // running), and the world point under a viewport pixel: a body's point,
+    // else the ground plane's.
+    KUTL::KelvoPointer<KENG::Entity> PickEntityUnderMouse() const;
+    bool PickWorldPoint(int x, int y, KMAT::Vector3* point) const;
     float GetGridSize() const { return m_gridSize; }
     bool InParticleMode() const { return m_particleMode != 0; }
     // The particle preview camera, empty while there is none.
@@ -155,6 +161,11 @@ protected:
     void OnShowCheckpoints(wxCommandEvent& event) override;
     void OnShowRaycastLines(wxCommandEvent& event) override;
     void OnShowFps(wxCommandEvent& event) override;
+    // Player 0 respawned at the point under the mouse, then play mode; the
+    // spawner entity moved there (made when there is none).
+    void OnSpawnHere(wxCommandEvent& event) override;
+    void OnSetSpawner(wxCommandEvent& event) override;
+    void OnSetSpawnerAndSpawn(wxCommandEvent& event) override;
     // The grid and snapping controls: the settings read again.
     void OnGridSizeSelected(wxCommandEvent& event) override;
     void OnDrawGrid(wxCommandEvent& event) override;
@@ -173,6 +184,7 @@ private:
 
     using ViewHandler = std::pair<void (GameMainFrame::*)(wxCommandEvent&), wxMenuItem*>;
     void TakeOverPlayerCamera();
+    bool PickPointUnderMouse(KMAT::Vector3* point) const;
     void SetEffectsPlaying(bool playing);
     void SetGraphicsMode(int mode);
     void ApplyViewModes(const std::vector<std::pair<ViewHandler, bool>>& steps);
@@ -205,6 +217,8 @@ private:
     // cancelled.
     std::optional<std::string> AskLevelName();
     void UpdateEditorInput();
+    // The editor camera's pick ray through a viewport pixel.
+    bool PickRay(int x, int y, KMAT::Vector3* origin, KMAT::Vector3* direction) const;
     void BindUndoRedoButtons();
     void UnbindUndoRedoButtons();
 

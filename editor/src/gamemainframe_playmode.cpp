@@ -22,6 +22,7 @@
 #include "systems/audio.h"
 #include "systems/editor.h"
 #include "systems/graphics.h"
+#include "systems/inputsystem.h"
 
 namespace KEDT {
 
@@ -150,6 +151,45 @@ void GameMainFrame::OnTimeWarpEnter(wxCommandEvent& event) {
         m_ticker.SetTimeScale(value);
     else
         m_timeWarpCombo->SetSelection(kNormalSpeedEntry);
+}
+
+// The point under the mouse (the Input system's last one in the viewport).
+bool GameMainFrame::PickPointUnderMouse(KMAT::Vector3* point) const {
+    KUTL::KelvoPointer<KENG::Input> input = GetSystem<KENG::Input>();
+    return input && PickWorldPoint(input->m_mousePosition.x, input->m_mousePosition.y, point);
+}
+
+void GameMainFrame::OnSpawnHere(wxCommandEvent& event) {
+    event.Skip();
+    KENG::Engine* engine = GetEngine();
+    KUTL::KelvoPointer<KENG::Game> game = engine ? engine->GetGame() : KUTL::KelvoPointer<KENG::Game>();
+    KUTL::KelvoPointer<KENG::Controller> controller = game ? game->GetController(0) : KUTL::KelvoPointer<KENG::Controller>();
+    KMAT::Vector3 point;
+    if (!PickPointUnderMouse(&point)) return;
+    if (controller) {
+        KMAT::Quaternion rotation;  // the identity without an agent
+        if (KUTL::KelvoPointer<KENG::Entity> agent = controller->GetAgentEntity())
+            if (KUTL::KelvoPointer<KENG::Transform> transform = agent->GetTransform()) rotation = transform->GetRotation();
+        controller->KillAgent();
+        controller->m_respawnAtSpawnPoint = true;
+        controller->m_spawnPosition = point;
+        controller->m_spawnRotation = rotation;
+    }
+    OnEnterGame(event);
+}
+
+void GameMainFrame::OnSetSpawner(wxCommandEvent& event) {
+    event.Skip();
+    KUTL::KelvoPointer<KENG::Entity> spawner = FindSpawnerEntity();
+    if (!spawner) spawner = CreateSpawnerEntity();
+    KMAT::Vector3 point;
+    if (!spawner || !PickPointUnderMouse(&point)) return;
+    if (KUTL::KelvoPointer<KENG::Transform> transform = spawner->GetTransform()) transform->SetTranslation(point);
+}
+
+void GameMainFrame::OnSetSpawnerAndSpawn(wxCommandEvent& event) {
+    OnSetSpawner(event);
+    OnSpawnHere(event);
 }
 
 }  // namespace KEDT

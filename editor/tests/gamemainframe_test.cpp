@@ -32,6 +32,8 @@
 #include "components/transform.h"
 #include "engine/entity.h"
 #include "systems/graphics.h"
+#include "systems/inputsystem.h"
+#include "systems/physics.h"
 #include "engine/game.h"
 #include "scene/inode.h"
 
@@ -619,6 +621,31 @@ TEST_F(PlayModeTest, TheGridAndSnappingControlsReachTheGizmos) {
     unticked.SetEventObject(drawGrid);
     drawGrid->ProcessWindowEvent(unticked);
     EXPECT_FALSE(gizmos.m_drawGrid);
+}
+
+TEST_F(PlayModeTest, TheSpawnerGoesToTheGroundPointUnderTheMouseWhilePhysicsIsPaused) {
+    Click(m_enterEditor);
+    KEDT::EditorCamera& camera = m_frame->GetEditorCamera();
+    camera.m_yaw = 0.0f;
+    camera.m_pitch = -0.78539816f;  // 45 degrees down
+    camera.SetPosition(KMAT::Vector3(0.0f, 0.0f, 30.0f));
+    Tick();
+    KUTL::KelvoPointer<KENG::Physics> physics = (*m_engine)->GetSystem<KENG::Physics>();
+    ASSERT_TRUE(physics);
+    physics->m_paused = true;
+    const KelvoGFX::Viewport view = m_frame->GetCamera()->GetViewport();
+    KMAT::Vector3 point;
+    ASSERT_TRUE(m_frame->PickWorldPoint(view.x + view.width / 2, view.y + view.height / 2, &point));
+    EXPECT_NEAR(point.x, 30.0f, 0.5f);
+    EXPECT_NEAR(point.y, 0.0f, 0.5f);
+    EXPECT_NEAR(point.z, 0.0f, 1e-3f);
+
+    (*m_engine)->GetSystem<KENG::Input>()->m_mousePosition = POINT{view.x + view.width / 2, view.y + view.height / 2};
+    Choose(m_frame, "Set Spawner");
+    KUTL::KelvoPointer<KENG::Entity> spawner = m_frame->FindSpawnerEntity();
+    ASSERT_TRUE(spawner);
+    EXPECT_NEAR(spawner->GetTransform()->GetTranslation().x, 30.0f, 0.5f);
+    EXPECT_TRUE(m_enterGame->IsEnabled());  // still editing
 }
 
 }  // namespace
