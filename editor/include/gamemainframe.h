@@ -15,6 +15,7 @@
 
 #include "canvascontext.h"
 #include "commandqueue.h"
+#include "commandtargets.h"
 #include "editorcamera.h"
 #include "editorsplashscreen.h"
 #include "frameticker.h"
@@ -37,7 +38,10 @@ namespace KEDT {
 class GameObjectEditor;
 class PopUpWindow;
 
-class GameMainFrame : public MainFrameBase, public KENG::ReferenceObject, private TickTarget {
+class GameMainFrame : public MainFrameBase,
+                      public KENG::ReferenceObject,
+                      public SelectionTarget,
+                      private TickTarget {
 public:
     // The frame, made on first use.
     static GameMainFrame* Instance();
@@ -101,6 +105,14 @@ public:
     bool InTimeWarp() const { return m_timeWarp != 0; }
     EditorCamera& GetEditorCamera() { return m_camera; }
     GizmoMaster& GetGizmoMaster() { return m_gizmoMaster; }
+    // The entity's first line of the tree selected (others stay selected).
+    void SelectEntityInTree(const KUTL::KelvoPointer<KENG::Entity>& entity);
+    // The selection (the commands' target) and the inspector's page.
+    void SetSelection(const std::vector<KUTL::KelvoPointer<KENG::Entity>>& entities) override;
+    const std::vector<KUTL::KelvoPointer<KENG::Entity>>& GetSelection() const { return m_selectedEntities; }
+    wxTreeCtrl* GetEntityTree() const { return m_entityTree; }
+    void ClearInspector() override;
+    void InspectEntity(const KUTL::KelvoPointer<KENG::Entity>& entity) override;
     // The entity under the mouse (its body on the picking layer, physics
     // running), and the world point under a viewport pixel: a body's point,
     // else the ground plane's.
@@ -161,6 +173,8 @@ protected:
     void OnShowCheckpoints(wxCommandEvent& event) override;
     void OnShowRaycastLines(wxCommandEvent& event) override;
     void OnShowFps(wxCommandEvent& event) override;
+    // The tree's selected lines become the selection (one undo step).
+    void OnTreeSelectionChanged(wxTreeEvent& event) override;
     // Player 0 respawned at the point under the mouse, then play mode; the
     // spawner entity moved there (made when there is none).
     void OnSpawnHere(wxCommandEvent& event) override;
@@ -198,7 +212,10 @@ private:
     void CreateInspector();
     void RefreshInspector();
     void InitEntityTree();
+    void ConnectEntityTree();
     void ShutdownEntityTree();
+    void OnEntityCreated(KUTL::KelvoPointer<KENG::Entity> entity);
+    void OnEntityRemoved(KUTL::KelvoPointer<KENG::Entity> entity);
     void BuildPreviewList();
     void RefreshCreatorList();
     void DeletePreviewImages();
@@ -257,6 +274,7 @@ private:
     std::unique_ptr<VersionCheck> m_versionCheck;
     KUTL::KelvoPointer<GameMainFrame> m_subscriber;
     bool m_beepSubscribed = false;
+    bool m_treeConnected = false;
 };
 
 }  // namespace KEDT

@@ -85,6 +85,7 @@ void GameMainFrame::BindToEngine() {
     KENG::Engine* engine = KENG::g_engine;
     if (!engine) return;
     engine->Inject(m_self);
+    ConnectEntityTree();
     m_camera.Setup();
     UpdateTitleFromLevel();
     if (KUTL::KelvoPointer<KENG::Game> game = engine->GetGame()) {

@@ -8,4 +8,8 @@ void GameMainFrame::CreateInspector() {}
 
 void GameMainFrame::RefreshInspector() {}
 
+void GameMainFrame::ClearInspector() {}
+
+void GameMainFrame::InspectEntity(const KUTL::KelvoPointer<KENG::Entity>& entity) { (void)entity; }
+
 }  // namespace KEDT

@@ -12,6 +12,7 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/menu.h>
+#include <wx/treectrl.h>
 #include <wx/weakref.h>
 
 #include "editortest/windowpixels.h"
@@ -22,6 +23,7 @@
 #include "popupwindow.h"
 #include "prompter.h"
 #include "selectioncommand.h"
+#include "treesearch.h"
 #include "transformcommand.h"
 #include "testsupport/capture.h"
 #include "testsupport/scopedenv.h"
@@ -646,6 +648,72 @@ TEST_F(PlayModeTest, TheSpawnerGoesToTheGroundPointUnderTheMouseWhilePhysicsIsPa
     ASSERT_TRUE(spawner);
     EXPECT_NEAR(spawner->GetTransform()->GetTranslation().x, 30.0f, 0.5f);
     EXPECT_TRUE(m_enterGame->IsEnabled());  // still editing
+}
+
+// The texts of the tree's lines under its root, in order.
+std::vector<std::string> TreeLines(wxTreeCtrl* tree) {
+    std::vector<std::string> lines;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId line = tree->GetFirstChild(tree->GetRootItem(), cookie); line.IsOk();
+         line = tree->GetNextChild(tree->GetRootItem(), cookie))
+        lines.push_back(tree->GetItemText(line).ToStdString());
+    return lines;
+}
+
+TEST_F(PlayModeTest, TheTreeListsTheEngineEntitiesAndAnyRemovalEmptiesTheSelection) {
+    wxTreeCtrl* tree = m_frame->GetEntityTree();
+    KENG::Engine& engine = **m_engine;
+    const size_t before = TreeLines(tree).size();
+    engine.CreateEntity("Alpha");
+    engine.CreateEntity("Hidden");
+    engine.CreateEntity("Beta");
+    std::vector<std::string> lines = TreeLines(tree);
+    ASSERT_EQ(lines.size(), before + 3);  // tags come after creation: every entity made here is listed
+    EXPECT_EQ(lines[before], "Alpha");
+    EXPECT_EQ(lines[before + 2], "Beta");
+
+    // A tagged entity is never listed; removing it still empties the selection.
+    KUTL::KelvoPointer<KENG::Entity> unlisted = engine.CreateEntity("Unlisted");
+    tree->Delete(KEDT::FindTreeItemByText(tree, tree->GetRootItem(), "Unlisted", true));
+    unlisted->AddTag("noPropGrid");
+    m_frame->SelectEntityInTree(engine.FindEntity("Alpha"));
+    EXPECT_EQ(m_frame->GetSelection().size(), 1u);
+    m_frame->SelectEntityInTree(unlisted);  // not listed: nothing changes
+    EXPECT_EQ(m_frame->GetSelection().size(), 1u);
+    engine.RemoveEntity("Unlisted");
+    Tick();
+    EXPECT_TRUE(m_frame->GetSelection().empty());
+    EXPECT_EQ(TreeLines(tree).size(), before + 3);
+
+    // Of two lines with one name the first goes; removing an unselected entity empties the selection.
+    tree->AppendItem(tree->GetRootItem(), "Alpha");
+    m_frame->SelectEntityInTree(engine.FindEntity("Beta"));
+    EXPECT_EQ(m_frame->GetSelection().size(), 1u);
+    engine.RemoveEntity("Alpha");
+    Tick();
+    lines = TreeLines(tree);
+    EXPECT_EQ(lines.back(), "Alpha");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Alpha"), 1);
+    EXPECT_TRUE(m_frame->GetSelection().empty());
+    wxArrayTreeItemIds selected;
+    EXPECT_EQ(tree->GetSelections(selected), 0u);
+}
+
+TEST(TreeSearch, DepthFirstOverSiblingsWithChildrenBeforeTheNextSibling) {
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "tree");
+    auto* tree = new wxTreeCtrl(frame, wxID_ANY);
+    const wxTreeItemId root = tree->AddRoot("root");
+    const wxTreeItemId a = tree->AppendItem(root, "a");
+    const wxTreeItemId inner = tree->AppendItem(a, "x");
+    const wxTreeItemId b = tree->AppendItem(root, "b");
+    const wxTreeItemId outer = tree->AppendItem(root, "x");
+    EXPECT_TRUE(KEDT::FindTreeItemByText(tree, a, "x", true) == inner);
+    EXPECT_TRUE(KEDT::FindTreeItemByText(tree, a, "x", false) == outer);
+    EXPECT_TRUE(KEDT::FindTreeItemByText(tree, b, "x", true) == outer);
+    EXPECT_FALSE(KEDT::FindTreeItemByText(tree, a, "X", true).IsOk());
+    EXPECT_FALSE(KEDT::FindTreeItemByText(tree, wxTreeItemId(), "a", true).IsOk());
+    frame->Destroy();
+    editortest::Yield();
 }
 
 }  // namespace
