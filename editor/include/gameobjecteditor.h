@@ -1,6 +1,6 @@
 #pragma once
 // The archetype dialog: a child dialog of the main frame and an engine
-// object. Holds what the main frame calls; its pages are not built yet.
+// object, hidden; it has no pages yet.
 
 #include <wx/dialog.h>
 

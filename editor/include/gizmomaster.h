@@ -1,7 +1,6 @@
 #pragma once
-// The move, rotate and scale handles drawn on the selection. Holds what the
-// main frame calls and the grid and snapping settings; the handles
-// themselves are not built yet.
+// The move, rotate and scale handles of the selection. It keeps the grid and
+// snapping settings; it draws no handles yet and its update moves nothing.
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The pop-up window over the viewport: a child window of the main frame and
-// an engine object, hidden while the frame is minimised. Holds what the main
-// frame calls; its messages are not built yet.
+// an engine object, hidden while the frame is minimised. It keeps its
+// messages' state; the window does not show them yet.
 
 #include <string>
 

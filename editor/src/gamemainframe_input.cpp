@@ -1,5 +1,5 @@
 // The editor's input and selection: picking an entity or a world point under
-// the mouse (the rest of the input is not built yet).
+// the mouse. The viewport's keys and clicks do nothing yet.
 #include "gamemainframe.h"
 
 #include <cfloat>

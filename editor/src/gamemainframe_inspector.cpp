@@ -1,5 +1,5 @@
-// The property inspector of the "Properties" page: what the main frame calls
-// of it (its grid and its bindings are not built yet).
+// The property inspector of the "Properties" page. Its page has no rows yet:
+// inspecting an entity, clearing and refreshing leave it empty.
 #include "gamemainframe.h"
 
 namespace KEDT {

@@ -1,5 +1,5 @@
-// The entity previews of the "Create" page: what the main frame calls of
-// them (the previews themselves are not built yet).
+// The entity previews of the "Create" page. The page lists no creators yet:
+// building, refreshing and deleting its pictures do nothing.
 #include "gamemainframe.h"
 
 namespace KEDT {
