@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libwxgtk3.2-dev libassimp-dev libbullet-dev libbullet-extras-dev libtinyxml-dev liblodepng-dev
   libcurl4-openssl-dev libopenal-dev libsndfile1-dev libvorbis-dev libgl-dev libegl-dev zlib1g-dev
   libgl1-mesa-dri xvfb xauth python3 libgtest-dev libgmock-dev libbenchmark-dev imagemagick x11-apps xdotool
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev xclip
   libfreetype-dev fonts-dejavu-core
 )
 

@@ -18,6 +18,7 @@
 #include "commandtargets.h"
 #include "editorcamera.h"
 #include "editorsplashscreen.h"
+#include "framecapture.h"
 #include "frameticker.h"
 #include "gizmomaster.h"
 #include "mainframebase.h"
@@ -31,6 +32,7 @@ class wxPropertyGridManager;
 
 namespace KENG {
 class Entity;
+class Game;
 }
 
 namespace KEDT {
@@ -138,6 +140,21 @@ protected:
     // the command changes it.
     void OnUndo(wxCommandEvent& event) override;
     void OnRedo(wxCommandEvent& event) override;
+    // A level chosen from the game's level list becomes the pending one
+    // (unsaved changes offered for saving first; a save that writes nothing
+    // stops the open); Exit asks the frame to close.
+    void OnOpenMap(wxCommandEvent& event) override;
+    void OnOpen(wxCommandEvent& event) override;
+    void OnExit(wxCommandEvent& event) override;
+    // The selection turned 15 degrees about one axis, as one undo step (also
+    // for an empty selection, which marks nothing changed).
+    void OnRotateX(wxCommandEvent& event) override;
+    void OnRotateY(wxCommandEvent& event) override;
+    void OnRotateZ(wxCommandEvent& event) override;
+    // Screenshots onto the clipboard: the whole screen, or the next frame the
+    // viewport presents (put there at the tick after it is drawn).
+    void OnCaptureWindow(wxCommandEvent& event) override;
+    void OnCaptureGame(wxCommandEvent& event) override;
     // The level saved (the first save of "Empty" asks for a name) and, once
     // written, marked saved.
     void OnSaveMap(wxCommandEvent& event) override;
@@ -198,6 +215,14 @@ private:
 
     using ViewHandler = std::pair<void (GameMainFrame::*)(wxCommandEvent&), wxMenuItem*>;
     void TakeOverPlayerCamera();
+    // The engine's game, null without an engine.
+    static KENG::Game* CurrentGame();
+    void RotateSelection(const KMAT::Vector3& axisAngle);
+    // A copy of source's whole area put on the clipboard (dropped when the
+    // clipboard cannot be opened).
+    void CaptureToClipboard(wxDC& source);
+    // The viewport's frame put on the clipboard once it has been read.
+    void PutCapturedFrameOnClipboard();
     bool PickPointUnderMouse(KMAT::Vector3* point) const;
     void SetEffectsPlaying(bool playing);
     void SetGraphicsMode(int mode);
@@ -243,6 +268,7 @@ private:
     EditorCamera m_camera;
     GizmoMaster m_gizmoMaster;
     CommandQueue m_commandQueue;
+    FrameCapture m_frameCapture;
     // The undo and redo buttons follow the queue's counts while bound.
     WindowSwitch m_undoSwitch{m_undoButton};
     WindowSwitch m_redoSwitch{m_redoButton};

@@ -44,6 +44,10 @@ KUTL::Path HistoryDestination(const KUTL::Path& documents, const std::string& le
 // level + ".xml".
 KUTL::Path SavedLevelFile(const KENG::Game& game, const std::string& level);
 
+// Writes the level through the game under name, with no history copy; posts
+// the error "Save Failed" on popUp when the game refused it. True when written.
+bool SaveLevelCopy(KENG::Game& game, const std::string& name, PopUpState& popUp);
+
 // Writes the level through the game and, when it was written, copies the
 // written file into the history under documents with the name for `when`.
 // Posts on popUp the error "Save Failed" when the game refused the level;

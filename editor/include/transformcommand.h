@@ -26,6 +26,8 @@ public:
 
     // Translations after, then the gizmo reset.
     void Redo() override;
+    // A step over no entities changes nothing.
+    bool ChangesLevel() const override { return !m_entities.empty(); }
     // Translations before, then the gizmo reset.
     void Undo() override;
 
@@ -42,6 +44,8 @@ private:
 class RotationCommand : public IEditorCommand {
 public:
     void Redo() override;
+    // A step over no entities changes nothing.
+    bool ChangesLevel() const override { return !m_entities.empty(); }
     void Undo() override;
 
     std::vector<KUTL::KelvoPointer<KENG::Entity>> m_entities;

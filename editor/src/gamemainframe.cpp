@@ -150,6 +150,7 @@ void GameMainFrame::PostUpdate(float dt) {
     m_camera.PostUpdate(dt);
     static_cast<KENG::EngineObject*>(m_popUp)->Update(dt);
     PostVersionMessage();
+    PutCapturedFrameOnClipboard();
 }
 
 void GameMainFrame::TickEngine(float dt) {
@@ -172,10 +173,13 @@ void GameMainFrame::ClearDirty() {
     SetTitle("Vey Reactor - " + wxString::FromUTF8(m_levelName));
 }
 
-void GameMainFrame::UpdateTitleFromLevel() {
+KENG::Game* GameMainFrame::CurrentGame() {
     KENG::Engine* engine = KENG::g_engine;
-    KUTL::KelvoPointer<KENG::Game> game = engine ? engine->GetGame() : KUTL::KelvoPointer<KENG::Game>();
-    if (game) m_levelName = game->m_pendingLevel;
+    return engine ? engine->GetGame().Get() : nullptr;
+}
+
+void GameMainFrame::UpdateTitleFromLevel() {
+    if (KENG::Game* game = CurrentGame()) m_levelName = game->m_pendingLevel;
     SetTitle("Vey Reactor - " + wxString::FromUTF8(m_levelName) + (m_dirty ? "*" : ""));
 }
 
@@ -242,6 +246,7 @@ void GameMainFrame::Shutdown() {
     DeletePreviewImages();
     ReleasePreviewCamera();
     UnbindUndoRedoButtons();
+    m_frameCapture.Cancel();
     ReleaseFinishedConverter();
     EndConverter();
 }

@@ -14,15 +14,6 @@
 
 namespace KEDT {
 
-namespace {
-
-KENG::Game* CurrentGame() {
-    KENG::Engine* engine = KENG::g_engine;
-    return engine ? engine->GetGame().Get() : nullptr;
-}
-
-}  // namespace
-
 std::optional<std::string> GameMainFrame::AskLevelName() {
     return KEDT::AskLevelName(
         [this]() -> std::optional<std::string> {
@@ -65,7 +56,7 @@ void GameMainFrame::OnSaveAs(wxCommandEvent& event) {
     KENG::Game* game = CurrentGame();
     if (!game) return;
     std::optional<std::string> name = AskLevelName();
-    if (name && game->SaveLevel(*name)) ClearDirty();
+    if (name && SaveLevelCopy(*game, *name, m_popUp->GetState())) ClearDirty();
 }
 
 }  // namespace KEDT

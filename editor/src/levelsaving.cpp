@@ -58,12 +58,15 @@ KUTL::Path SavedLevelFile(const KENG::Game& game, const std::string& level) {
     return KUTL::Path(game.m_levelsFolder) + KUTL::Path(level) + KUTL::Path(level + ".xml");
 }
 
+bool SaveLevelCopy(KENG::Game& game, const std::string& name, PopUpState& popUp) {
+    if (game.SaveLevel(name)) return true;
+    popUp.PostError("Save Failed", "The level '%s' could not be saved!", name.c_str());
+    return false;
+}
+
 bool SaveLevelWithHistory(KENG::Game& game, const std::string& level, const std::tm& when,
                           const KUTL::Path& documents, PopUpState& popUp) {
-    if (!game.SaveLevel(level)) {
-        popUp.PostError("Save Failed", "The level '%s' could not be saved!", level.c_str());
-        return false;
-    }
+    if (!SaveLevelCopy(game, level, popUp)) return false;
     // The copy is taken from the file the game wrote.
     const std::optional<std::string> fileName = HistoryFileName(level, when);
     const bool copied = fileName && SavedLevelFile(game, level).Copy(HistoryDestination(documents, level, *fileName));

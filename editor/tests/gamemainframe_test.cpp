@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
 #include <deque>
 #include <filesystem>
 #include <optional>
@@ -10,6 +14,7 @@
 #include <wx/bmpbuttn.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/clipbrd.h>
 #include <wx/combobox.h>
 #include <wx/menu.h>
 #include <wx/treectrl.h>
@@ -37,6 +42,7 @@
 #include "systems/inputsystem.h"
 #include "systems/physics.h"
 #include "engine/game.h"
+#include "scene/camera.h"
 #include "scene/inode.h"
 
 namespace {
@@ -45,8 +51,11 @@ static auto* const kWx = ::testing::AddGlobalTestEnvironment(new editortest::WxE
 
 // Answers the frame's questions as told and keeps what was asked.
 struct ScriptedPrompter : KEDT::Prompter {
-    KEDT::Answer Ask(wxWindow*, const wxString& message, const wxString& caption, bool withCancel) override {
-        asked.push_back((caption + "|" + message + (withCancel ? "|cancel" : "")).ToStdString());
+    KEDT::Answer Ask(wxWindow*, const wxString& message, const wxString& caption, bool withCancel,
+                     KEDT::Icon icon) override {
+        asked.push_back((caption + "|" + message + (withCancel ? "|cancel" : "") +
+                         (icon == KEDT::Icon::Information ? "|information" : ""))
+                            .ToStdString());
         return answer;
     }
     void Inform(wxWindow*, const wxString& message, const wxString& caption) override {
@@ -60,7 +69,16 @@ struct ScriptedPrompter : KEDT::Prompter {
         texts.pop_front();
         return wxString::FromUTF8(text);
     }
+    std::optional<int> Choose(wxWindow*, const wxString& message, const wxString& caption,
+                              const std::vector<wxString>& choices) override {
+        std::string line = (caption + "|" + message).ToStdString();
+        for (const wxString& item : choices) line += "|" + item.ToStdString();
+        asked.push_back(line);
+        return choice;
+    }
     KEDT::Answer answer = KEDT::Answer::No;
+    // The answer to a choice: an index, or nothing for Cancel.
+    std::optional<int> choice;
     // The answers to the text questions in turn; none left: cancelled.
     std::deque<std::string> texts;
     std::vector<std::string> asked;
@@ -79,7 +97,7 @@ protected:
         m_frame->Initialize();
         enginetest::HeadlessOptions options;
         options.firstLevel = "Sandbox";
-        options.device = enginetest::Device::Recording;
+        options.device = m_device;
         options.beforeGame = [startBeep, this](KENG::Engine& engine) {
             engine.m_launchOptions.startBeep = startBeep;
             if (!m_levelDirectory.empty()) engine.m_launchOptions.levelDirectory = KUTL::Path(m_levelDirectory);
@@ -107,6 +125,7 @@ protected:
     KENG::Game& Game() { return *(*m_engine)->GetGame(); }
 
     editortest::GameFolder m_folder;
+    enginetest::Device m_device = enginetest::Device::Recording;
     // The levels folder given as "-d" when set.
     std::string m_levelDirectory;
     ScriptedPrompter m_prompter;
@@ -170,6 +189,12 @@ TEST_F(GameMainFrameTest, TheParticlesPageMakesThePreviewCameraAndAnyPageChangeR
     KelvoGFX::DXDevice* device = m_engine->GetDevice();
     EXPECT_EQ(KEDT::GameMainFrame::GetPreviewCamera()->GetViewport(),
               (KelvoGFX::Viewport{0, 0, device->GetWindowWidth(), device->GetWindowHeight()}));
+    KUTL::KelvoPointer<KelvoGFX::Camera> camera = KEDT::GameMainFrame::GetPreviewCamera().DynamicCast<KelvoGFX::Camera>();
+    ASSERT_TRUE(camera);
+    EXPECT_EQ(camera->GetLayerMask(), -1);
+    EXPECT_EQ(camera->m_position, KMAT::Vector3(200.0f, 0.0f, 200.0f));
+    EXPECT_EQ(camera->m_target, KMAT::Vector3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(camera->m_up, KMAT::Vector4(0.0f, 0.0f, 1.0f, 0.0f));
     m_frame->GetEditorNotebook()->SetSelection(1);
     EXPECT_FALSE(m_frame->InParticleMode());
     EXPECT_FALSE(KEDT::GameMainFrame::GetPreviewCamera());
@@ -327,7 +352,11 @@ TEST_F(GameMainFrameTest, UndoAndRedoButtonsFollowTheQueueAndOnlyLevelChangesMar
     Click(redo);
     EXPECT_FALSE(m_frame->IsDirty());
 
-    m_frame->GetCommandQueue().Push(new KEDT::RotationCommand());
+    auto* rotation = new KEDT::RotationCommand();
+    rotation->m_entities.push_back((*m_engine)->CreateEntity("Turned"));
+    rotation->m_before.emplace_back();
+    rotation->m_after.emplace_back();
+    m_frame->GetCommandQueue().Push(rotation);
     EXPECT_FALSE(redo->IsEnabled());
     Click(undo);
     EXPECT_TRUE(m_frame->IsDirty());
@@ -714,6 +743,232 @@ TEST(TreeSearch, DepthFirstOverSiblingsWithChildrenBeforeTheNextSibling) {
     EXPECT_FALSE(KEDT::FindTreeItemByText(tree, wxTreeItemId(), "a", true).IsOk());
     frame->Destroy();
     editortest::Yield();
+}
+
+}  // namespace
+
+namespace {
+
+void ClickTool(KEDT::GameMainFrame* frame, const wxString& tip) {
+    wxWindow* button = FindByToolTip(frame, tip);
+    ASSERT_NE(button, nullptr) << tip;
+    Click(button);
+}
+
+// The file menu's item chosen as the menu sends it.
+void FileMenu(KEDT::GameMainFrame* frame, const char* item) {
+    const int id = frame->GetMenuBar()->FindMenuItem("File", item);
+    ASSERT_NE(id, wxNOT_FOUND) << item;
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetEventObject(frame);
+    frame->ProcessWindowEvent(event);
+}
+
+TEST_F(GameMainFrameTest, OpeningALevelOffersTheLevelListAndNoKeepsTheUnsavedChanges) {
+    Start();
+    Tick();
+    const std::vector<std::string> levels = Game().m_levelList;
+    ASSERT_GE(levels.size(), 2u);
+    std::string choices = "Open Level File|The current level directory is: '" + Game().m_levelsFolder + "'";
+    for (const std::string& level : levels) choices += "|" + level;
+
+    m_frame->MarkDirty();
+    m_prompter.answer = KEDT::Answer::No;
+    m_prompter.choice = 1;
+    ClickTool(m_frame, "Open Map");
+    ASSERT_EQ(m_prompter.asked.size(), 2u);
+    EXPECT_EQ(m_prompter.asked[0],
+              "Save the Map?|There are unsaved changes on the map! Do you want to save?|information");
+    EXPECT_EQ(m_prompter.asked[1], choices);
+    EXPECT_EQ(Game().m_pendingLevel, levels[1]);
+    EXPECT_TRUE(m_frame->IsDirty());
+    EXPECT_EQ(m_frame->GetTitle(), "Vey Reactor - " + levels[1] + "*");
+    Tick();
+    EXPECT_EQ(Game().m_currentLevel, levels[1]);
+
+    // Cancelled: the selection, the level and the title stay; a clean level asks nothing first.
+    m_frame->ClearDirty();
+    KUTL::KelvoPointer<KENG::Entity> kept = (*m_engine)->CreateEntity("Kept");
+    m_frame->SelectEntityInTree(kept);
+    ASSERT_EQ(m_frame->GetSelection().size(), 1u);
+    const wxString title = m_frame->GetTitle();
+    m_prompter.choice.reset();
+    FileMenu(m_frame, "Open...");
+    ASSERT_EQ(m_prompter.asked.size(), 3u);
+    EXPECT_EQ(m_prompter.asked[2], choices);
+    EXPECT_TRUE(Game().m_pendingLevel.empty());
+    EXPECT_EQ(m_frame->GetSelection().size(), 1u);
+    EXPECT_EQ(m_frame->GetTitle(), title);
+}
+
+TEST_F(SaveCommandsTest, AYesWhoseSaveWritesNothingStopsTheOpen) {
+    StartOnEmpty();
+    Game().m_levelData.emplace_back();  // two sets of level data: the game refuses to write
+    m_prompter.answer = KEDT::Answer::Yes;
+    m_prompter.texts = {"Canyon"};
+    m_prompter.choice = 0;
+    FileMenu(m_frame, "Open...");
+    ASSERT_EQ(m_prompter.asked.size(), 2u);  // the save question and the name, no level list
+    EXPECT_EQ(m_prompter.asked[1], "Save Level|Enter the level name|NewLevelName");
+    EXPECT_TRUE(m_frame->IsDirty());
+    EXPECT_TRUE(Game().m_pendingLevel.empty());
+    EXPECT_EQ(m_frame->GetPopUp()->GetState().GetMessages().back().kind, KEDT::PopUpMessage::kError);
+
+    // Written, the open goes on to the level list.
+    Game().m_levelData.pop_back();
+    FileMenu(m_frame, "Open...");
+    ASSERT_EQ(m_prompter.asked.size(), 4u);
+    EXPECT_EQ(m_prompter.asked[3].substr(0, 16), "Open Level File|");
+    EXPECT_TRUE(std::filesystem::exists(Level("Canyon")));
+    EXPECT_FALSE(m_frame->IsDirty());
+}
+
+TEST_F(SaveCommandsTest, SaveAsChecksTheNameAndAWriteTheGameRefusesKeepsTheChanges) {
+    StartOnEmpty();
+    m_prompter.texts = {"..", "a/b"};
+    Menu("Save As...");  // two refused names, then cancelled
+    EXPECT_EQ(m_prompter.informed.size(), 2u);
+    EXPECT_EQ(m_prompter.asked.size(), 3u);
+    EXPECT_TRUE(m_frame->IsDirty());
+
+    Game().m_levelData.emplace_back();
+    m_prompter.texts = {"Copy"};
+    Menu("Save As...");
+    EXPECT_FALSE(std::filesystem::exists(Level("Copy")));
+    EXPECT_TRUE(m_frame->IsDirty());
+    const KEDT::PopUpMessage& error = m_frame->GetPopUp()->GetState().GetMessages().back();
+    EXPECT_EQ(error.kind, KEDT::PopUpMessage::kError);
+    EXPECT_EQ(error.title, "Save Failed");
+}
+
+TEST_F(GameMainFrameTest, TwentyFourRotateStepsTurnTheSelectionFullCircleOneUndoStepEach) {
+    Start();
+    Tick();
+    KENG::Engine& engine = **m_engine;
+    KMAT::Quaternion start(0.1f, -0.3f, 0.2f, 0.9f);
+    start.Normalize();
+    std::vector<KUTL::KelvoPointer<KENG::Entity>> selection;
+    for (const char* name : {"First", "Second"}) {
+        KUTL::KelvoPointer<KENG::Entity> entity = engine.CreateEntity(name);
+        ASSERT_TRUE(entity->GetTransform());
+        entity->GetTransform()->SetRotation(start);
+        selection.push_back(entity);
+    }
+    m_frame->SetSelection(selection);
+    KEDT::CommandQueue& queue = m_frame->GetCommandQueue();
+    const size_t steps = queue.GetUndoCount();
+    ClickTool(m_frame, "Rotate 15 degrees about Y axis");
+    EXPECT_TRUE(m_frame->IsDirty());
+    const KMAT::Quaternion once = selection[0]->GetTransform()->GetRotation();
+    EXPECT_NEAR(std::abs(once.Dot(start)), std::cos(3.14159265f / 24.0f), 1e-5f);
+    for (int press = 1; press < 24; ++press) ClickTool(m_frame, "Rotate 15 degrees about Y axis");
+    EXPECT_EQ(queue.GetUndoCount(), steps + 24);
+    for (const KUTL::KelvoPointer<KENG::Entity>& entity : selection) {
+        const KMAT::Quaternion& turned = entity->GetTransform()->GetRotation();
+        // A full turn is the same rotation (its quaternion may be the negated one).
+        EXPECT_NEAR(std::abs(turned.Dot(start)), 1.0f, 1e-5f);
+        EXPECT_NEAR(turned.LengthSquared(), 1.0f, 1e-4f);
+    }
+    ClickTool(m_frame, "Undo");
+    EXPECT_NEAR(std::abs(selection[1]->GetTransform()->GetRotation().Dot(start)), std::cos(3.14159265f / 24.0f),
+                1e-5f);
+
+    // An empty selection still records a step, which changes nothing when pressed or undone.
+    m_frame->ClearDirty();
+    m_frame->SetSelection({});
+    queue.Redo();
+    const size_t before = queue.GetUndoCount();
+    ClickTool(m_frame, "Rotate 15 degrees about X axis");
+    EXPECT_EQ(queue.GetUndoCount(), before + 1);
+    EXPECT_TRUE(FindByToolTip(m_frame, "Undo")->IsEnabled());
+    EXPECT_FALSE(m_frame->IsDirty());
+    ClickTool(m_frame, "Undo");
+    EXPECT_FALSE(m_frame->IsDirty());
+}
+
+TEST_F(GameMainFrameTest, ExitAsksTheFrameToCloseAndTheCloseQuestionMayKeepIt) {
+    Start();
+    m_frame->MarkDirty();
+    m_prompter.answer = KEDT::Answer::Cancel;
+    FileMenu(m_frame, "Exit");
+    editortest::Yield();
+    ASSERT_EQ(KEDT::GameMainFrame::Existing(), m_frame);
+    ASSERT_EQ(m_prompter.asked.size(), 1u);
+    EXPECT_EQ(m_prompter.asked[0].substr(0, 26), "Unsaved Changes Detected!|");
+    m_prompter.answer = KEDT::Answer::No;
+    FileMenu(m_frame, "Exit");
+    editortest::Yield();
+    EXPECT_EQ(KEDT::GameMainFrame::Existing(), nullptr);
+    m_frame = nullptr;
+}
+
+// The clipboard's picture as PNG, read by xclip while this program serves
+// the request; empty when there is none.
+std::string ClipboardPng() {
+    std::atomic<bool> done{false};
+    std::string png;
+    std::thread reader([&] {
+        if (FILE* pipe = popen("xclip -selection clipboard -t image/png -o 2>/dev/null", "r")) {
+            char buffer[65536];
+            size_t read = 0;
+            while ((read = fread(buffer, 1, sizeof buffer, pipe)) > 0) png.append(buffer, read);
+            pclose(pipe);
+        }
+        done = true;
+    });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done && std::chrono::steady_clock::now() < until) {
+        editortest::Yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    reader.join();
+    return png;
+}
+
+// Width and height from a PNG's header; (0, 0) when it is none.
+std::pair<uint32_t, uint32_t> PngSize(const std::string& png) {
+    if (png.size() < 24 || png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return {0, 0};
+    auto word = [&](size_t at) {
+        uint32_t value = 0;
+        for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<uint8_t>(png[at + i]);
+        return value;
+    };
+    return {word(16), word(20)};
+}
+
+TEST_F(GameMainFrameTest, CaptureEntireWindowPutsTheWholeScreenOnTheClipboard) {
+    Start();
+    if (wxTheClipboard->Open()) {
+        wxTheClipboard->Clear();
+        wxTheClipboard->Close();
+    }
+    ClickTool(m_frame, "Capture entire window");
+    const wxSize screen = wxGetDisplaySize();
+    EXPECT_EQ(PngSize(ClipboardPng()),
+              std::make_pair(static_cast<uint32_t>(screen.x), static_cast<uint32_t>(screen.y)));
+}
+
+// The frame on the real graphics device, drawing into its viewport.
+class RealDeviceFrameTest : public GameMainFrameTest {
+protected:
+    void SetUp() override { m_device = enginetest::Device::Real; }
+};
+
+TEST_F(RealDeviceFrameTest, CaptureGameOnlyPutsTheNextPresentedFrameOnTheClipboard) {
+    Start();
+    m_frame->Show();
+    Tick();
+    if (wxTheClipboard->Open()) {
+        wxTheClipboard->Clear();
+        wxTheClipboard->Close();
+    }
+    ClickTool(m_frame, "Capture game only");
+    EXPECT_TRUE(PngSize(ClipboardPng()) == std::make_pair(0u, 0u));  // nothing before the frame is drawn
+    Tick();
+    KelvoGFX::DXDevice* device = m_engine->GetDevice();
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(PngSize(ClipboardPng()), std::make_pair(static_cast<uint32_t>(device->GetWindowWidth()),
+                                                      static_cast<uint32_t>(device->GetWindowHeight())));
 }
 
 }  // namespace
