@@ -1,6 +1,8 @@
 #pragma once
-// The editor's splash screen, shown centred until the first level has
-// loaded; like every splash screen it closes itself on a click or a key.
+// The editor's splash screen: "splash_editor.png" centred on the screen with
+// a simple border as its only style (no time-out, so it shows until the main
+// frame closes it once the first level has loaded); like every splash screen
+// it also closes on a click or a key.
 
 #include <wx/splash.h>
 

@@ -1,16 +1,16 @@
 #pragma once
 // The archetype dialog: a child dialog of the main frame and an engine
-// object, hidden; it has no pages yet.
+// object, on the layout of GameObjectEditorBase; not shown until asked.
 
-#include <wx/dialog.h>
+#include "gameobjecteditorbase.h"
 
 #include "engine/referenceobject.h"
 
 namespace KEDT {
 
-class GameObjectEditor : public wxDialog, public KENG::ReferenceObject {
+class GameObjectEditor : public GameObjectEditorBase, public KENG::ReferenceObject {
 public:
-    // Hidden, with the launcher's icon.
+    // "Archetype Editor", 700 x 600, with the launcher's icon.
     explicit GameObjectEditor(wxWindow* parent);
 };
 

@@ -1,26 +1,37 @@
 #pragma once
-// The pop-up window over the viewport: a child window of the main frame and
-// an engine object, hidden while the frame is minimised. It keeps its
-// messages' state; the window does not show them yet.
+// The notification window at the main frame's bottom right: the layout of
+// PopUpBase showing the messages of its PopUpState, and an engine object
+// that the main frame updates every tick. A child window of the frame.
 
 #include <string>
+#include <vector>
 
-#include <wx/frame.h>
+#include <wx/bitmap.h>
 
+#include "popupbase.h"
 #include "popupstate.h"
 
 #include "engine/referenceobject.h"
 
 namespace KEDT {
 
-class PopUpWindow : public wxFrame, public KENG::ReferenceObject, private PopUpView {
+class PopUpWindow : public PopUpBase, public KENG::ReferenceObject, private PopUpView {
 public:
+    // "PopUp", 300 x 165, hidden.
     explicit PopUpWindow(wxWindow* parent);
 
-    // Once the engine runs.
-    void Setup() {}
-    // Whether the main frame is minimised.
-    void SetMinimised(bool minimised) { m_minimised = minimised; }
+    // The four kinds' icons (information, warning, error, saved).
+    void Initialize() override;
+    // The engine's injector; the window stays hidden at height 0.
+    void SetUp();
+    // One tick: the Editor system's messages taken over, the texts
+    // refreshed and the slide, placed against the parent's screen rectangle
+    // and with the pointer's screen position.
+    void Update(float dt) override;
+    using PopUpBase::Update;
+
+    // Whether the main frame is minimised: the messages are held meanwhile.
+    void SetMinimised(bool minimised);
     bool IsMinimised() const { return m_minimised; }
     // The transparency last asked for (0 invisible .. 255 opaque).
     bool SetTransparent(wxByte alpha) override;
@@ -28,21 +39,22 @@ public:
     // The messages and their slide.
     PopUpState& GetState() { return m_state; }
 
-private:
-    // The texts and the icon are kept until the window's layout shows them.
-    void ShowCounter(const std::string& counter) override { m_counter = counter; }
-    void ShowMessage(const std::string& title, const std::string& text) override {
-        m_title = title;
-        m_text = text;
-    }
-    void ShowIcon(int kind) override { m_iconKind = kind; }
-    void Place(const ScreenRect&) override {}
+protected:
+    // Close, previous and next; the press counts as handled.
+    void OnCloseClicked(wxMouseEvent& event) override;
+    void OnPreviousClicked(wxMouseEvent& event) override;
+    void OnNextClicked(wxMouseEvent& event) override;
 
-    PopUpState m_state{*this};
-    std::string m_counter;
-    std::string m_title;
-    std::string m_text;
-    int m_iconKind = PopUpMessage::kNone;
+private:
+    void ShowCounter(const std::string& counter) override;
+    // The text wrapped at 185 pixels.
+    void ShowMessage(const std::string& title, const std::string& text) override;
+    void ShowIcon(int kind) override;
+    // Hidden at height 0, shown (without taking the focus) once it grows.
+    void Place(const ScreenRect& rect) override;
+
+    PopUpState m_state;
+    std::vector<wxBitmap> m_icons;
     bool m_minimised = false;
     wxByte m_alpha = 255;
 };

@@ -106,7 +106,7 @@ void GameMainFrame::BindToEngine() {
     TakeConverterProcess(static_cast<uint64_t>(engine->m_launchOptions.converterProcess));
     CacheGraphicsDevice();
     engine->Inject(m_archetypeEditor->m_self);
-    m_popUp->Setup();
+    m_popUp->SetUp();
     m_ticker.SetRunning(true);
 }
 

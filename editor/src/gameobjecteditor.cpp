@@ -6,7 +6,8 @@
 
 namespace KEDT {
 
-GameObjectEditor::GameObjectEditor(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Archetype Editor") {
+GameObjectEditor::GameObjectEditor(wxWindow* parent)
+    : GameObjectEditorBase(parent, "Archetype Editor", wxSize(700, 600)) {
     SetIcon(wxIcon(win32::ToNativePath("..\\..\\Resources\\Launcher\\game_icon.ico"), wxBITMAP_TYPE_ICO));
 }
 

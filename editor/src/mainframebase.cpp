@@ -2,15 +2,12 @@
 
 #include <wx/sizer.h>
 
+#include "editoricons.h"
 #include "viewportcanvas.h"
 
 namespace KEDT {
 
 namespace {
-
-const wxString kIconFolder = "../../Resources/Editor/Icons/";
-
-wxBitmap Icon(const char* file) { return wxBitmap(kIconFolder + file, wxBITMAP_TYPE_ANY); }
 
 // A vertical box sizer set on the panel, laid out and fitted to it.
 wxBoxSizer* PageSizer(wxPanel* page) {
@@ -202,7 +199,7 @@ void MainFrameBase::BuildToolBar() {
 
     // A picture button with its tooltip, added with an empty label.
     auto button = [this](const char* icon, const wxString& tip) {
-        auto* control = new wxBitmapButton(m_toolBar, wxID_ANY, Icon(icon), wxDefaultPosition, wxDefaultSize,
+        auto* control = new wxBitmapButton(m_toolBar, wxID_ANY, EditorIcon(icon), wxDefaultPosition, wxDefaultSize,
                                            wxBU_AUTODRAW);
         control->SetToolTip(tip);
         m_toolBar->AddControl(control, wxEmptyString);
@@ -210,7 +207,7 @@ void MainFrameBase::BuildToolBar() {
     };
     // Its disabled picture is the normal one.
     auto sameWhenDisabled = [](wxBitmapButton* control, const char* icon) {
-        control->SetBitmapDisabled(Icon(icon));
+        control->SetBitmapDisabled(EditorIcon(icon));
     };
     auto label = [this](const wxString& text, long style) {
         auto* control = new wxStaticText(m_toolBar, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, style);
@@ -226,12 +223,12 @@ void MainFrameBase::BuildToolBar() {
     m_openMapButton = button("b_open.png", "Open Map");
     m_saveMapButton = button("b_save.png", "Save Map");
     m_toolBar->AddSeparator();
-    m_undoButton = new wxBitmapButton(m_toolBar, wxID_ANY, Icon("b_undo.png"), wxDefaultPosition, wxDefaultSize,
+    m_undoButton = new wxBitmapButton(m_toolBar, wxID_ANY, EditorIcon("b_undo.png"), wxDefaultPosition, wxDefaultSize,
                                       wxBU_AUTODRAW);
     m_undoButton->Enable(false);
     m_undoButton->SetToolTip("Undo");
     m_toolBar->AddControl(m_undoButton, wxEmptyString);
-    m_redoButton = new wxBitmapButton(m_toolBar, wxID_ANY, Icon("b_redo.png"), wxDefaultPosition, wxDefaultSize,
+    m_redoButton = new wxBitmapButton(m_toolBar, wxID_ANY, EditorIcon("b_redo.png"), wxDefaultPosition, wxDefaultSize,
                                       wxBU_AUTODRAW);
     m_redoButton->Enable(false);
     m_redoButton->SetToolTip("Redo");
@@ -240,8 +237,8 @@ void MainFrameBase::BuildToolBar() {
     m_cloneButton = button("b_copy.png", "Clone selected entity");
     m_toolBar->AddSeparator();
     m_translateButton = button("b_trans.png", "Translate");
-    m_rotateButton = new wxBitmapButton(m_toolBar, wxID_ANY, Icon("b_rotate.png"), wxDefaultPosition, wxDefaultSize,
-                                        wxBU_AUTODRAW);
+    m_rotateButton = new wxBitmapButton(m_toolBar, wxID_ANY, EditorIcon("b_rotate.png"), wxDefaultPosition,
+                                        wxDefaultSize, wxBU_AUTODRAW);
     m_rotateButton->Enable(false);
     m_rotateButton->Hide();
     m_rotateButton->SetToolTip("Rotate");
@@ -249,25 +246,25 @@ void MainFrameBase::BuildToolBar() {
     m_rotateXButton = button("b_rotate_x.png", "Rotate 15 degrees about X axis");
     m_rotateYButton = button("b_rotate_y.png", "Rotate 15 degrees about Y axis");
     m_rotateZButton = button("b_rotate_z.png", "Rotate 15 degrees about Z axis");
-    m_scaleButton = new wxBitmapButton(m_toolBar, wxID_ANY, Icon("b_scale.png"), wxDefaultPosition, wxDefaultSize,
+    m_scaleButton = new wxBitmapButton(m_toolBar, wxID_ANY, EditorIcon("b_scale.png"), wxDefaultPosition, wxDefaultSize,
                                        wxBU_AUTODRAW);
     m_scaleButton->Enable(false);
     m_scaleButton->SetToolTip("Scale");
     m_toolBar->AddControl(m_scaleButton, wxEmptyString);
     m_toolBar->AddSeparator();
-    m_enterGameButton = new wxBitmapButton(m_toolBar, wxID_ANY, Icon("b_play.png"), wxDefaultPosition,
+    m_enterGameButton = new wxBitmapButton(m_toolBar, wxID_ANY, EditorIcon("b_play.png"), wxDefaultPosition,
                                            wxDefaultSize, wxBU_AUTODRAW);
     sameWhenDisabled(m_enterGameButton, "b_play.png");
     m_enterGameButton->Enable(false);
     m_enterGameButton->SetToolTip("Enter Game");
     m_toolBar->AddControl(m_enterGameButton, wxEmptyString);
-    m_enterEditorButton = new wxBitmapButton(m_toolBar, wxID_ANY, Icon("b_pause.png"), wxDefaultPosition,
+    m_enterEditorButton = new wxBitmapButton(m_toolBar, wxID_ANY, EditorIcon("b_pause.png"), wxDefaultPosition,
                                              wxDefaultSize, wxBU_AUTODRAW);
     sameWhenDisabled(m_enterEditorButton, "b_pause.png");
     m_enterEditorButton->SetToolTip("Enter Editor");
     m_toolBar->AddControl(m_enterEditorButton, wxEmptyString);
     m_toolBar->AddSeparator();
-    m_timeWarpButton = new wxBitmapButton(m_toolBar, wxID_ANY, Icon("b_timewarp.png"), wxDefaultPosition,
+    m_timeWarpButton = new wxBitmapButton(m_toolBar, wxID_ANY, EditorIcon("b_timewarp.png"), wxDefaultPosition,
                                           wxDefaultSize, wxBU_AUTODRAW);
     sameWhenDisabled(m_timeWarpButton, "b_timewarp.png");
     m_timeWarpButton->Enable(false);

@@ -177,6 +177,40 @@ void DrawFeedbackPositive(Canvas& c) { Face(c, {50, 160, 70, 255}, 2.0f); }
 void DrawFeedbackNeutral(Canvas& c) { Face(c, {180, 160, 40, 255}, 0.0f); }
 void DrawFeedbackNegative(Canvas& c) { Face(c, {190, 60, 50, 255}, -2.0f); }
 
+// The pop-up's message icons, on the tool-bar icons' size beside b_save.
+void DrawInformation(Canvas& c) {
+    Disc(c, 12, 12, 11, {40, 110, 200, 255});
+    Disc(c, 12, 6.5f, 2, kWhite);
+    c.Fill(10, 10, 4, 9, kWhite);
+}
+void DrawWarning(Canvas& c) {
+    Triangle(c, 12, 1, 1, 22, 23, 22, {235, 175, 30, 255});
+    c.Fill(11, 8, 3, 8, kDark);
+    c.Fill(11, 18, 3, 2, kDark);
+}
+void DrawExclaim(Canvas& c) {
+    Disc(c, 12, 12, 11, {200, 45, 45, 255});
+    c.Fill(10, 5, 4, 9, kWhite);
+    c.Fill(10, 16, 4, 3, kWhite);
+}
+// The pop-up's close mark and page arrows: small dark symbols.
+void DrawCloseSmall(Canvas& c) {
+    Line(c, 2, 2, 10, 10, 2.0f, {70, 70, 80, 255});
+    Line(c, 10, 2, 2, 10, 2.0f, {70, 70, 80, 255});
+}
+void DrawArrowLeft(Canvas& c) { Triangle(c, 3, 8, 12, 2, 12, 14, {70, 70, 80, 255}); }
+void DrawArrowRight(Canvas& c) { Triangle(c, 13, 8, 4, 2, 4, 14, {70, 70, 80, 255}); }
+
+// The archetype dialog's buttons: the tool bar's symbols with an orange
+// block in the corner.
+void ArchetypeMark(Canvas& c) {
+    c.Fill(15, 15, 8, 8, kDark);
+    c.Fill(16, 16, 6, 6, {250, 140, 30, 255});
+}
+void DrawNewArchetype(Canvas& c) { DrawNew(c); ArchetypeMark(c); }
+void DrawOpenArchetype(Canvas& c) { DrawOpen(c); ArchetypeMark(c); }
+void DrawSaveArchetype(Canvas& c) { DrawSave(c); ArchetypeMark(c); }
+
 // The program icons: a ship's arrow head over a track stripe.
 void ProgramIcon(Canvas& c, Rgba ground) {
     Disc(c, 16, 16, 15.5f, ground);
@@ -238,6 +272,15 @@ const std::vector<Picture>& Pictures() {
         {"Editor/Icons/b_feedback_positive.png", 24, 24, &DrawFeedbackPositive},
         {"Editor/Icons/b_feedback_neutral.png", 24, 24, &DrawFeedbackNeutral},
         {"Editor/Icons/b_feedback_negative.png", 24, 24, &DrawFeedbackNegative},
+        {"Editor/Icons/b_information.png", 24, 24, &DrawInformation},
+        {"Editor/Icons/b_warning.png", 24, 24, &DrawWarning},
+        {"Editor/Icons/b_exclaim.png", 24, 24, &DrawExclaim},
+        {"Editor/Icons/b_close_small.png", 12, 12, &DrawCloseSmall},
+        {"Editor/Icons/b_arrow_left.png", 16, 16, &DrawArrowLeft},
+        {"Editor/Icons/b_arrow_right.png", 16, 16, &DrawArrowRight},
+        {"Editor/Icons/New_Map.png", 24, 24, &DrawNewArchetype},
+        {"Editor/Icons/Open_Map.png", 24, 24, &DrawOpenArchetype},
+        {"Editor/Icons/Save_Map.png", 24, 24, &DrawSaveArchetype},
         {"Icons/racing_game.ico", 32, 32, &DrawGameIcon},
         {"Launcher/game_icon.ico", 32, 32, &DrawLauncherIcon},
         {"Editor/splash_editor.png", 480, 270, &DrawSplash},

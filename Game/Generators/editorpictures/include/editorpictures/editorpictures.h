@@ -1,8 +1,9 @@
 #pragma once
 // The editor's own pictures: the tool-bar icons (24 x 24 PNG, a coloured
-// tile with a white symbol each), the two program icons (32 x 32 ICO) and
-// the editor's splash screen (PNG), written straight into the resource tree,
-// since no conversion rule makes them.
+// tile with a white symbol each), the pop-up's message icons, close mark and
+// page arrows, the archetype dialog's buttons, the two program icons (32 x 32
+// ICO) and the editor's splash screen (PNG), written straight into the
+// resource tree, since no conversion rule makes them.
 
 #include <string>
 #include <vector>
