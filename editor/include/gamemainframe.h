@@ -252,8 +252,9 @@ private:
     // on the Editor system's queue.
     void PostVersionMessage();
     // Writes the level with its history copy, reported on the pop-up; the
-    // level "Empty" is saved under a name asked for first. False when
-    // nothing was written (refused, failed or cancelled).
+    // level "Empty" is saved under a name asked for first, which the title
+    // then shows. False when nothing was written (refused, failed or
+    // cancelled).
     bool SaveLevel();
     // A level name asked for until an acceptable one is given; nothing when
     // cancelled.

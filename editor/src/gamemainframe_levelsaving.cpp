@@ -33,15 +33,22 @@ std::optional<std::string> GameMainFrame::AskLevelName() {
 bool GameMainFrame::SaveLevel() {
     KENG::Game* game = CurrentGame();
     if (!game) return false;
+    bool named = false;
     if (m_levelName == "Empty") {
         std::optional<std::string> name = AskLevelName();
         if (!name) return false;
         m_levelName = *name;
+        named = true;
     }
     const std::time_t now = std::time(nullptr);
     std::tm when{};
     localtime_r(&now, &when);
-    return SaveLevelWithHistory(*game, m_levelName, when, KUTL::Path::GetDocumentsFolder(), m_popUp->GetState());
+    const bool written =
+        SaveLevelWithHistory(*game, m_levelName, when, KUTL::Path::GetDocumentsFolder(), m_popUp->GetState());
+    // The title names the level from its first save on, also when nothing
+    // was changed before it (then no ClearDirty renames it).
+    if (written && named) SetTitle("Vey Reactor - " + wxString::FromUTF8(m_levelName) + (m_dirty ? "*" : ""));
+    return written;
 }
 
 void GameMainFrame::OnSaveMap(wxCommandEvent& event) {

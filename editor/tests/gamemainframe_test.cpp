@@ -425,6 +425,15 @@ TEST_F(SaveCommandsTest, SavingEmptyAsksForANameUntilOneIsAcceptedThenSavesWithA
     EXPECT_FALSE(m_frame->IsDirty());
 }
 
+TEST_F(SaveCommandsTest, AnUnchangedEmptySavedUnderANameTakesThatNameInTheTitle) {
+    StartOnEmpty();
+    m_frame->ClearDirty();
+    m_prompter.texts = {"Canyon"};
+    Menu("Save");
+    EXPECT_TRUE(std::filesystem::exists(Level("Canyon")));
+    EXPECT_EQ(m_frame->GetTitle(), "Vey Reactor - Canyon");
+}
+
 TEST_F(SaveCommandsTest, SaveAsWritesACopyAndKeepsTheEditedNameWithoutAHistoryCopy) {
     StartOnEmpty();
     m_prompter.texts = {"Copy"};
