@@ -1,8 +1,6 @@
 #pragma once
-// Small pieces the ship's effect, sound and dust components share: particle
-// systems that may be missing (an effect file that
-// is missing or unreadable gives none, and every operation then skips it), the
-// material of a touched track piece, and the ship's axes.
+// Small pieces the ship's effect, sound and dust components share: the
+// material of a touched track piece and the ship's axes.
 
 #include <string>
 
@@ -14,22 +12,7 @@
 #include "engine/collisioninfo.h"
 #include "moduleinterface/runtimeincludefiles.h"
 
-namespace KelvoGFX {
-class iDevice;
-class iParticleSystem;
-}  // namespace KelvoGFX
-
 namespace VRN {
-
-// Null-safe particle operations.
-void StartEffect(KelvoGFX::iParticleSystem* system);
-void StopEffect(KelvoGFX::iParticleSystem* system);
-void PlaceEffect(KelvoGFX::iParticleSystem* system, const KMAT::Matrix4& world);
-void SetEffectMask(KelvoGFX::iParticleSystem* system, int mask);
-// Destroys the system through the device and clears the pointer.
-void DestroyEffect(KelvoGFX::iDevice* device, KelvoGFX::iParticleSystem*& system);
-// The effect "ParticleEffects\<name>.pfx", null when the device has none.
-KelvoGFX::iParticleSystem* CreateEffect(KelvoGFX::iDevice* device, const char* name);
 
 // True for a contact whose other body is level geometry (a rigid body of
 // kind 1).

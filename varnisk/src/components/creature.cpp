@@ -22,6 +22,7 @@
 #include "cone.h"
 #include "quaternion.h"
 #include "moduleinterface/engineobjectconstructor.h"
+#include "systems/graphics.h"
 
 namespace VRN {
 
@@ -66,14 +67,14 @@ KUTL::MetaType* Creature::GetMeta() const { return KUTL::MetaOf<Creature>(); }
 void Creature::Initialize() {
     if (!m_modelPath.empty()) LoadModel();
     m_loadedModelPath = m_modelPath;
-    KelvoGFX::iDevice* device = effects::DeviceOf(*this);
+    KelvoGFX::iDevice* device = KENG::Graphics::DeviceOf(*this);
     if (!m_fire) m_fire = effects::Create(device, kFireEffect);
     if (device && !m_modelPath.empty()) device->PreloadModel(m_modelPath);
 }
 
 void Creature::LoadModel() {
     if (m_node) return;
-    KelvoGFX::iDevice* device = effects::DeviceOf(*this);
+    KelvoGFX::iDevice* device = KENG::Graphics::DeviceOf(*this);
     m_node = device ? device->CreateModelNode(m_modelPath) : nullptr;
     if (!m_node) return;
     m_node->SetLayerMask(kWorldAndReflectionLayers, true);
@@ -94,7 +95,7 @@ void Creature::LoadModel() {
 void Creature::UnloadModel() {
     if (!m_node) return;
     m_segments.clear();
-    if (KelvoGFX::iDevice* device = effects::DeviceOf(*this)) device->DestroyNode(m_node);
+    if (KelvoGFX::iDevice* device = KENG::Graphics::DeviceOf(*this)) device->DestroyNode(m_node);
     m_node = nullptr;
 }
 
@@ -179,7 +180,7 @@ void Creature::ApplyFireDamage(float dt, const KUTL::KelvoPointer<KENG::Agent>& 
         share = share < 0.0f ? 0.0f : (share > 1.0f ? 1.0f : share);
         energy->UseEnergy((energy->m_maxEnergy - energy->m_minEnergy) * share);
     }
-    KelvoGFX::iDevice* device = effects::DeviceOf(*this);
+    KelvoGFX::iDevice* device = KENG::Graphics::DeviceOf(*this);
     if (!device) return;
     const KMAT::Vector3 apex = head.TransformPoint(KMAT::Vector3(0.0f, 0.0f, 0.0f));
     const KMAT::Vector3 rim[4] = {head.TransformPoint(KMAT::Vector3(fireRadius, 0.0f, fireLength)),
@@ -196,7 +197,7 @@ void Creature::ApplyFireDamage(float dt, const KUTL::KelvoPointer<KENG::Agent>& 
 }
 
 void Creature::Shutdown() {
-    effects::Destroy(effects::DeviceOf(*this), m_fire);
+    effects::Destroy(KENG::Graphics::DeviceOf(*this), m_fire);
     UnloadModel();
 }
 

@@ -18,6 +18,7 @@
 #include "components/transform.h"
 #include "engine/entity.h"
 #include "moduleinterface/engineobjectconstructor.h"
+#include "other/effects.h"
 #include "other/shipparts.h"
 #include "systems/graphics.h"
 
@@ -37,10 +38,10 @@ KUTL::MetaType* Dust::GetMeta() const { return KUTL::MetaOf<Dust>(); }
 
 void Dust::Initialize() {
     KelvoGFX::iDevice* device = KENG::Graphics::DeviceOf(*this);
-    m_dust = CreateEffect(device, "Vavazezi_Dust");
-    m_driftLeft = CreateEffect(device, "Vavazezi_DustDriftLeft");
-    m_driftRight = CreateEffect(device, "Vavazezi_DustDriftRight");
-    m_grind = CreateEffect(device, "Vavazezi_DustGrind");
+    m_dust = effects::CreateNamed(device, "Vavazezi_Dust");
+    m_driftLeft = effects::CreateNamed(device, "Vavazezi_DustDriftLeft");
+    m_driftRight = effects::CreateNamed(device, "Vavazezi_DustDriftRight");
+    m_grind = effects::CreateNamed(device, "Vavazezi_DustGrind");
     m_hasDustScales = false;
     if (KelvoGFX::iParticleEmitter* first = m_dust ? m_dust->GetEmitter(0) : nullptr) {
         m_dustStartScale[0] = first->m_description.m_scaleStart.m_min;
@@ -86,13 +87,13 @@ void Dust::Update(float dt) {
     KMAT::Vector3 D = -F;
     switch (ChooseState()) {
         case kNone:
-            for (KelvoGFX::iParticleSystem* system : {m_dust, m_driftLeft, m_driftRight, m_grind}) StopEffect(system);
+            for (KelvoGFX::iParticleSystem* system : {m_dust, m_driftLeft, m_driftRight, m_grind}) effects::Stop(system);
             break;
         case kDust: {
-            StartEffect(m_dust);
-            StopEffect(m_driftLeft);
-            StopEffect(m_driftRight);
-            StopEffect(m_grind);
+            effects::Start(m_dust);
+            effects::Stop(m_driftLeft);
+            effects::Stop(m_driftRight);
+            effects::Stop(m_grind);
             KelvoGFX::iParticleEmitter* first = m_dust ? m_dust->GetEmitter(0) : nullptr;
             if (first && m_hasDustScales) {
                 const float t = (s - m_minSpeed) / (m_maxSpeed - m_minSpeed);
@@ -103,14 +104,14 @@ void Dust::Update(float dt) {
             break;
         }
         case kDrift:
-            StopEffect(m_dust);
-            StopEffect(m_grind);
+            effects::Stop(m_dust);
+            effects::Stop(m_grind);
             E = P - N * 5.0f;
             if (V.y * F.x - V.x * F.y > 0.0f) {
-                StartEffect(m_driftRight);
+                effects::Start(m_driftRight);
                 m_onDriftRight.Invoke();
             } else {
-                StartEffect(m_driftLeft);
+                effects::Start(m_driftLeft);
                 m_onDriftLeft.Invoke();
             }
             break;
@@ -124,10 +125,10 @@ void Dust::Update(float dt) {
                 emitter->m_description.m_scaleStart = {0.9f * k, 0.9f * k};
                 emitter->m_description.m_scaleEnd = {k, 1.5f * k};
             }
-            StopEffect(m_dust);
-            StopEffect(m_driftLeft);
-            StopEffect(m_driftRight);
-            StartEffect(m_grind);
+            effects::Stop(m_dust);
+            effects::Stop(m_driftLeft);
+            effects::Stop(m_driftRight);
+            effects::Start(m_grind);
             D = m_lastPosition - P;
             m_onGrind.Invoke();
             break;
@@ -140,7 +141,7 @@ void Dust::Update(float dt) {
             const KMAT::Matrix4 world = KMAT::Matrix4::Translation(E.x, E.y, E.z) * AxesMatrix(D, N) *
                                         KMAT::Matrix4::RotationX(kHalfPi);
             for (KelvoGFX::iParticleSystem* system : {m_dust, m_driftLeft, m_driftRight, m_grind})
-                PlaceEffect(system, world);
+                effects::Place(system, world);
         }
     }
     m_lastPosition = P;
@@ -149,7 +150,7 @@ void Dust::Update(float dt) {
 void Dust::Shutdown() {
     KelvoGFX::iDevice* device = KENG::Graphics::DeviceOf(*this);
     for (KelvoGFX::iParticleSystem** system : {&m_dust, &m_driftLeft, &m_driftRight, &m_grind})
-        DestroyEffect(device, *system);
+        effects::Destroy(device, *system);
 }
 
 void Dust::OnCollisionEnter(const KENG::CollisionInfo& info) {

@@ -31,6 +31,7 @@
 #include "moduleinterface/engineobjectconstructor.h"
 #include "other/aimanager.h"
 #include "other/effects.h"
+#include "systems/graphics.h"
 #include "systems/physics.h"
 
 namespace VRN {
@@ -85,7 +86,7 @@ void Missile::Initialize() {
 }
 
 void Missile::Update(float dt) {
-    KelvoGFX::iDevice* device = effects::DeviceOf(*this);
+    KelvoGFX::iDevice* device = KENG::Graphics::DeviceOf(*this);
     if (!GetTransform().Get() || !GetBody().Get()) return;
     if (m_firstUpdate) {
         KENG::Emitter* emitter = GetComponent<KENG::Emitter>().Get();
@@ -278,7 +279,7 @@ void Missile::SteerToTarget(float dt) {
     const KMAT::Vector3 p = Position();
     const KMAT::Vector3 t = DirectionTo(GetAimPoint());
     KMAT::Vector3 axis = h.Cross(t);
-    KelvoGFX::iDevice* device = effects::DeviceOf(*this);
+    KelvoGFX::iDevice* device = KENG::Graphics::DeviceOf(*this);
     Line(device, 1.0f, 0.0f, 0.0f, p, p + axis * 20.0f);
     Line(device, 0.0f, 1.0f, 0.0f, p, p + h * 20.0f);
     Line(device, 0.0f, 0.0f, 1.0f, p, p + q0.Rotate(kUp) * 20.0f);
@@ -306,7 +307,7 @@ void Missile::AvoidObstacles(float dt) {
     const KMAT::Vector3 p = Position();
     const KMAT::Quaternion q = Rotation();
     const KMAT::Vector3 h = q.Rotate(kForward);
-    KelvoGFX::iDevice* device = effects::DeviceOf(*this);
+    KelvoGFX::iDevice* device = KENG::Graphics::DeviceOf(*this);
     const KMAT::Vector3 sides[4] = {KMAT::Vector3(0.0f, 0.0f, 1.0f), KMAT::Vector3(1.0f, 0.0f, 0.0f),
                                     KMAT::Vector3(0.0f, 0.0f, -1.0f), KMAT::Vector3(-1.0f, 0.0f, 0.0f)};
     for (const KMAT::Vector3& local : sides) {

@@ -26,6 +26,7 @@
 #include "engine/engine.h"
 #include "engine/entity.h"
 #include "moduleinterface/engineobjectconstructor.h"
+#include "other/effects.h"
 #include "other/shipparts.h"
 #include "systems/graphics.h"
 
@@ -64,22 +65,22 @@ void ShipEffects::Initialize() {
     const int player = agent ? agent->GetControllerNumber() : -1;
     const bool isPlayer = player >= 0 && player <= 3;
 
-    m_trailSelf = CreateEffect(m_device, "Vavazezi_TrailSelf");
-    m_trailBoostLeft = CreateEffect(m_device, "Vavazezi_TrailSelfBoosting");
-    m_trailBoostRight = CreateEffect(m_device, "Vavazezi_TrailSelfBoosting");
-    m_trailLowEnergy = CreateEffect(m_device, "Vavazezi_TrailSelfLowEnergy");
+    m_trailSelf = effects::CreateNamed(m_device, "Vavazezi_TrailSelf");
+    m_trailBoostLeft = effects::CreateNamed(m_device, "Vavazezi_TrailSelfBoosting");
+    m_trailBoostRight = effects::CreateNamed(m_device, "Vavazezi_TrailSelfBoosting");
+    m_trailLowEnergy = effects::CreateNamed(m_device, "Vavazezi_TrailSelfLowEnergy");
     if (isPlayer)
         for (KelvoGFX::iParticleSystem* own : {m_trailSelf, m_trailBoostLeft, m_trailBoostRight, m_trailLowEnergy})
-            SetEffectMask(own, 4 << player);
+            effects::SetMask(own, 4 << player);
 
-    m_trailOther = CreateEffect(m_device, "Vavazezi_TrailOther");
-    StartEffect(m_trailOther);
+    m_trailOther = effects::CreateNamed(m_device, "Vavazezi_TrailOther");
+    effects::Start(m_trailOther);
     // The world layer and every other player's camera.
-    if (isPlayer) SetEffectMask(m_trailOther, 1 | (60 & ~(4 << player)));
+    if (isPlayer) effects::SetMask(m_trailOther, 1 | (60 & ~(4 << player)));
 
-    m_rockImpact = CreateEffect(m_device, "Vavazezi_RockImpact");
-    m_shield = CreateEffect(m_device, "Vavazezi_Shield");
-    m_empHit = CreateEffect(m_device, "Vavazezi_EMPHit");
+    m_rockImpact = effects::CreateNamed(m_device, "Vavazezi_RockImpact");
+    m_shield = effects::CreateNamed(m_device, "Vavazezi_Shield");
+    m_empHit = effects::CreateNamed(m_device, "Vavazezi_EMPHit");
 
     for (int i = 0; i < 4; ++i) {
         delete m_wings[i];
@@ -174,7 +175,7 @@ void ShipEffects::UpdateOwnTrails(float dt) {
     if (!ship || !movement || !transform) return;
     if (ship->m_isDisabled) {
         for (KelvoGFX::iParticleSystem* own : {m_trailSelf, m_trailBoostLeft, m_trailBoostRight, m_trailLowEnergy})
-            StopEffect(own);
+            effects::Stop(own);
         return;
     }
 
@@ -184,27 +185,27 @@ void ShipEffects::UpdateOwnTrails(float dt) {
     m_trailOffset += (target - m_trailOffset) * std::clamp(blend, 0.0f, 1.0f);
 
     const KMAT::Matrix4 tilt = transform->GetMatrix() * HullTilt(*movement);
-    PlaceEffect(m_trailSelf, tilt * KMAT::Matrix4::Translation(0.0f, m_trailOffset, 0.0f));
-    PlaceEffect(m_trailLowEnergy, tilt * KMAT::Matrix4::Translation(0.0f, m_trailOffset, 0.0f));
-    PlaceEffect(m_trailBoostLeft, tilt * KMAT::Matrix4::Translation(-1.2f, -6.0f, 0.0f));
-    PlaceEffect(m_trailBoostRight, tilt * KMAT::Matrix4::Translation(1.2f, -6.0f, 0.0f));
+    effects::Place(m_trailSelf, tilt * KMAT::Matrix4::Translation(0.0f, m_trailOffset, 0.0f));
+    effects::Place(m_trailLowEnergy, tilt * KMAT::Matrix4::Translation(0.0f, m_trailOffset, 0.0f));
+    effects::Place(m_trailBoostLeft, tilt * KMAT::Matrix4::Translation(-1.2f, -6.0f, 0.0f));
+    effects::Place(m_trailBoostRight, tilt * KMAT::Matrix4::Translation(1.2f, -6.0f, 0.0f));
 
     const bool boosting = movement->m_isBoosting;
     if (energy && energy->m_lowEnergyFraction > energy->Fraction() && boosting) {
-        StopEffect(m_trailSelf);
-        StopEffect(m_trailBoostLeft);
-        StopEffect(m_trailBoostRight);
-        StartEffect(m_trailLowEnergy);
+        effects::Stop(m_trailSelf);
+        effects::Stop(m_trailBoostLeft);
+        effects::Stop(m_trailBoostRight);
+        effects::Start(m_trailLowEnergy);
     } else {
-        StartEffect(m_trailSelf);
+        effects::Start(m_trailSelf);
         if (boosting) {
-            StartEffect(m_trailBoostLeft);
-            StartEffect(m_trailBoostRight);
+            effects::Start(m_trailBoostLeft);
+            effects::Start(m_trailBoostRight);
         } else {
-            StopEffect(m_trailBoostLeft);
-            StopEffect(m_trailBoostRight);
+            effects::Stop(m_trailBoostLeft);
+            effects::Stop(m_trailBoostRight);
         }
-        StopEffect(m_trailLowEnergy);
+        effects::Stop(m_trailLowEnergy);
     }
 }
 
@@ -213,17 +214,17 @@ void ShipEffects::UpdateOtherTrail() {
     const KENG::Transform* transform = GetTransform().Get();
     if (!transform) return;
     if (ship && ship->m_isDisabled) {
-        StopEffect(m_trailOther);
+        effects::Stop(m_trailOther);
         return;
     }
-    StartEffect(m_trailOther);
+    effects::Start(m_trailOther);
     const KMAT::Vector3 position = transform->GetTranslation();
     KMAT::Vector3 back = m_lastPosition - position;
     if (back.LengthSquared() <= 1e-4f) return;
     back.Normalize();
     const KMAT::Vector3 up(0.0f, 0.0f, 1.0f);
     if (std::fabs(back.Dot(up)) >= 0.9999f) return;
-    PlaceEffect(m_trailOther, Translation(position) * AxesMatrix(back, up));
+    effects::Place(m_trailOther, Translation(position) * AxesMatrix(back, up));
 }
 
 void ShipEffects::UpdateSparksAndShield(float dt) {
@@ -233,18 +234,18 @@ void ShipEffects::UpdateSparksAndShield(float dt) {
     if (movement && transform) {
         const KMAT::Matrix4 place = transform->GetMatrix() * KMAT::Matrix4::RotationX(movement->m_pitchAngle) *
                                     KMAT::Matrix4::RotationY(movement->m_bankAngle + movement->m_spinAngle);
-        PlaceEffect(m_shield, place);
-        PlaceEffect(m_empHit, place);
+        effects::Place(m_shield, place);
+        effects::Place(m_empHit, place);
     }
     if (ship && ship->m_isDisabled)
-        StartEffect(m_empHit);
+        effects::Start(m_empHit);
     else
-        StopEffect(m_empHit);
+        effects::Stop(m_empHit);
     m_shieldTimer -= dt;
     if (m_shieldTimer > 0.0f) {
-        StartEffect(m_shield);
+        effects::Start(m_shield);
     } else {
-        StopEffect(m_shield);
+        effects::Stop(m_shield);
         m_shieldTimer = 0.0f;
     }
 }
@@ -255,7 +256,7 @@ void ShipEffects::UpdateVisibility() {
     if (KENG::Model* model = GetModel().Get(); model && model->m_node)
         model->m_node->SetLayerMask(show ? kHullVisibleMask : 0, true);
     const int mask = show ? kWingLayer : 0;
-    for (KelvoGFX::iParticleSystem* own : {m_trailSelf, m_trailBoostLeft, m_trailBoostRight}) SetEffectMask(own, mask);
+    for (KelvoGFX::iParticleSystem* own : {m_trailSelf, m_trailBoostLeft, m_trailBoostRight}) effects::SetMask(own, mask);
     for (Wing* wing : m_wings)
         if (wing && wing->m_node) wing->m_node->SetLayerMask(mask, true);
 }
@@ -265,7 +266,7 @@ void ShipEffects::Shutdown() { DestroyAll(); }
 void ShipEffects::DestroyAll() {
     for (KelvoGFX::iParticleSystem** system : {&m_trailSelf, &m_trailBoostLeft, &m_trailBoostRight, &m_trailLowEnergy,
                                                &m_trailOther, &m_rockImpact, &m_shield, &m_empHit})
-        DestroyEffect(m_device, *system);
+        effects::Destroy(m_device, *system);
     for (Wing*& wing : m_wings) {
         if (!wing) continue;
         if (wing->m_device && wing->m_node) wing->m_device->DestroyNode(wing->m_node);

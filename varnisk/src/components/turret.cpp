@@ -23,6 +23,7 @@
 #include "moduleinterface/engineobjectconstructor.h"
 #include "other/effects.h"
 #include "systems/audio.h"
+#include "systems/graphics.h"
 #include "systems/physics.h"
 
 namespace VRN {
@@ -64,7 +65,7 @@ KUTL::MetaType* Turret::GetMeta() const { return KUTL::MetaOf<Turret>(); }
 
 void Turret::Initialize() {
     AIAgent::Initialize();
-    m_muzzleEffect = effects::Create(effects::DeviceOf(*this), "ParticleEffects\\TurretFlak_Muzzle.pfx");
+    m_muzzleEffect = effects::Create(KENG::Graphics::DeviceOf(*this), "ParticleEffects\\TurretFlak_Muzzle.pfx");
     if (KAUD::System* sound = KENG::Audio::SystemOf(*this)) sound->CreateEmitter(&m_emitter);
     if (KelvoGFX::iNode* wreck = ArmNode("turret_destroyed")) wreck->SetHidden(true);
 }
@@ -75,7 +76,7 @@ void Turret::Update(float dt) {
 
 void Turret::Shutdown() {
     KENG::Agent::Shutdown();
-    KelvoGFX::iDevice* device = effects::DeviceOf(*this);
+    KelvoGFX::iDevice* device = KENG::Graphics::DeviceOf(*this);
     effects::Destroy(device, m_muzzleEffect);
     effects::Destroy(device, m_smokeEffect);
     for (KelvoGFX::iParticleSystem*& effect : m_hitEffects) effects::Destroy(device, effect);
@@ -92,7 +93,7 @@ void Turret::Hit() {
     if (KelvoGFX::iNode* gun = ArmNode("turret")) gun->SetHidden(true);
     if (KelvoGFX::iNode* wreck = ArmNode("turret_destroyed")) wreck->SetHidden(false);
     effects::Stop(m_muzzleEffect);
-    KelvoGFX::iDevice* device = effects::DeviceOf(*this);
+    KelvoGFX::iDevice* device = KENG::Graphics::DeviceOf(*this);
     effects::Destroy(device, m_smokeEffect);
     m_smokeEffect = effects::Create(device, "ParticleEffects\\Enviro_Smoke.pfx");
     const KMAT::Vector3 at = GetPosition();
@@ -146,7 +147,7 @@ void Turret::AimAndFire(float dt) {
 }
 
 void Turret::Shoot(const KMAT::Vector3& muzzle, const KMAT::Vector3& aim, const KMAT::Vector3& direction) {
-    KelvoGFX::iDevice* device = effects::DeviceOf(*this);
+    KelvoGFX::iDevice* device = KENG::Graphics::DeviceOf(*this);
     Line(device, KelvoGFX::Color(0.0f, 0.0f, 1.0f, 1.0f), muzzle, aim);
     KENG::Physics* physics = GetSystem<KENG::Physics>().Get();
     if (!physics || physics->m_paused) return;

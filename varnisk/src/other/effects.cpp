@@ -1,5 +1,7 @@
 #include "other/effects.h"
 
+#include <string>
+
 #include "device/idevice.h"
 #include "scene/particlesystem.h"
 
@@ -8,13 +10,13 @@
 
 namespace VRN::effects {
 
-KelvoGFX::iDevice* DeviceOf(const KENG::ReferenceObject& object) {
-    KENG::Graphics* graphics = object.GetSystem<KENG::Graphics>().Get();
-    return graphics ? graphics->m_device : nullptr;
-}
-
 KelvoGFX::iParticleSystem* Create(KelvoGFX::iDevice* device, const char* file) {
     return device ? device->CreateParticleSystem(file) : nullptr;
+}
+
+KelvoGFX::iParticleSystem* CreateNamed(KelvoGFX::iDevice* device, const char* name) {
+    const std::string file = std::string("ParticleEffects\\") + name + ".pfx";
+    return Create(device, file.c_str());
 }
 
 void Destroy(KelvoGFX::iDevice* device, KelvoGFX::iParticleSystem*& effect) {
@@ -31,8 +33,12 @@ void Stop(KelvoGFX::iParticleSystem* effect) {
 }
 
 void Place(KelvoGFX::iParticleSystem* effect, const KMAT::Matrix4& world) {
-    // Every system the device hands out is the scene's own class.
-    if (effect) static_cast<KelvoGFX::ParticleSystem*>(effect)->m_transform = world;
+    // The device makes only the scene's own systems.
+    if (auto* placed = dynamic_cast<KelvoGFX::ParticleSystem*>(effect)) placed->m_transform = world;
+}
+
+void SetMask(KelvoGFX::iParticleSystem* effect, int mask) {
+    if (effect) effect->SetLayerMask(mask);
 }
 
 KMAT::Matrix4 AlongAxis(const KMAT::Vector3& at, const KMAT::Vector3& up) {

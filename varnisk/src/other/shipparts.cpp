@@ -1,43 +1,12 @@
 #include "other/shipparts.h"
 
-#include "device/idevice.h"
 #include "rigidbody.h"
-#include "scene/iparticlesystem.h"
-#include "scene/particlesystem.h"
 
 #include "components/body.h"
 #include "components/model.h"
 #include "engine/entity.h"
 
 namespace VRN {
-
-void StartEffect(KelvoGFX::iParticleSystem* system) {
-    if (system) system->Start();
-}
-
-void StopEffect(KelvoGFX::iParticleSystem* system) {
-    if (system) system->Stop();
-}
-
-void PlaceEffect(KelvoGFX::iParticleSystem* system, const KMAT::Matrix4& world) {
-    // The device makes only the scene's own systems.
-    if (auto* placed = dynamic_cast<KelvoGFX::ParticleSystem*>(system)) placed->m_transform = world;
-}
-
-void SetEffectMask(KelvoGFX::iParticleSystem* system, int mask) {
-    if (system) system->SetLayerMask(mask);
-}
-
-void DestroyEffect(KelvoGFX::iDevice* device, KelvoGFX::iParticleSystem*& system) {
-    if (device && system) device->DestroyParticleSystem(system);
-    system = nullptr;
-}
-
-KelvoGFX::iParticleSystem* CreateEffect(KelvoGFX::iDevice* device, const char* name) {
-    if (!device) return nullptr;
-    const std::string file = std::string("ParticleEffects\\") + name + ".pfx";
-    return device->CreateParticleSystem(file.c_str());
-}
 
 bool IsLevelContact(const KENG::CollisionInfo& info) {
     const KENG::Body* other = info.m_other.Get();

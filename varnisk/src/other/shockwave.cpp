@@ -14,6 +14,7 @@
 #include "framework/controller.h"
 #include "moduleinterface/engineobjectconstructor.h"
 #include "other/effects.h"
+#include "systems/graphics.h"
 
 namespace VRN {
 
@@ -31,7 +32,7 @@ ShockWave::ShockWave(const ShockWave& other)
 KUTL::MetaType* ShockWave::GetMeta() const { return KUTL::MetaOf<ShockWave>(); }
 
 void ShockWave::Initialize() {
-    m_chargeEffect = effects::Create(effects::DeviceOf(*this), "ParticleEffects\\Vavazezi_EMPCharge.pfx");
+    m_chargeEffect = effects::Create(KENG::Graphics::DeviceOf(*this), "ParticleEffects\\Vavazezi_EMPCharge.pfx");
 }
 
 void ShockWave::Update(float dt) {
@@ -40,7 +41,7 @@ void ShockWave::Update(float dt) {
     if (IsCharged()) effects::Stop(m_chargeEffect);
 }
 
-void ShockWave::Shutdown() { effects::Destroy(effects::DeviceOf(*this), m_chargeEffect); }
+void ShockWave::Shutdown() { effects::Destroy(KENG::Graphics::DeviceOf(*this), m_chargeEffect); }
 
 bool ShockWave::Activate() {
     if (!IsCharged()) return false;
