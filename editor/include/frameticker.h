@@ -26,8 +26,8 @@ public:
 
 class FrameTicker {
 public:
-    // Ticks target from the idle events of source, reading the performance
-    // counter (QueryPerformanceCounter) with its frequency.
+    // Ticks target from the idle events of source, reading the process's
+    // performance counter with its frequency.
     FrameTicker(TickTarget& target, wxEvtHandler& source);
     ~FrameTicker();
     FrameTicker(const FrameTicker&) = delete;

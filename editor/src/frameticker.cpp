@@ -2,28 +2,17 @@
 
 #include <cstdio>
 
-#include "win32/timer.h"
+#include "performancecounter.h"
 
 namespace KEDT {
 
-namespace {
-
-uint64_t PerformanceCounter() {
-    LARGE_INTEGER now{};
-    QueryPerformanceCounter(&now);
-    return static_cast<uint64_t>(now.QuadPart);
-}
-
-uint64_t PerformanceFrequency() {
-    LARGE_INTEGER frequency{};
-    QueryPerformanceFrequency(&frequency);
-    return frequency.QuadPart > 0 ? static_cast<uint64_t>(frequency.QuadPart) : 1;
-}
-
-}  // namespace
-
 FrameTicker::FrameTicker(TickTarget& target, wxEvtHandler& source)
-    : m_target(target), m_source(source), m_counter(&PerformanceCounter), m_frequency(PerformanceFrequency()) {}
+    : m_target(target),
+      m_source(source),
+      m_counter([] { return static_cast<uint64_t>(KUTL::Performance::ReadCounter()); }),
+      m_frequency(static_cast<uint64_t>(KUTL::Performance::GetCounterFrequency())) {
+    if (m_frequency == 0) m_frequency = 1;
+}
 
 FrameTicker::~FrameTicker() { SetRunning(false); }
 
