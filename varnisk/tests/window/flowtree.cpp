@@ -1,6 +1,7 @@
 // Writes the game flow's fixture tree into a folder: the race fixture with
 // its finale course as "Valhalla" (the race the lobby starts), "Intro",
-// "Hangar" with the lobby, "VeyMenu" with the results screen first, and the
+// "Hangar" with the lobby, "VeyMenu" with the results screen first,
+// "TitleMenu" with the title menu alone, and the
 // source tree's shaders, fonts, pictures and sound project beside them.
 // Usage: varnisk_flowtree FOLDER
 
@@ -24,7 +25,7 @@ int main(int argc, char** argv) {
     gametest::FixtureTree tree(root);
     if (!tree.Ok() || !tree.LinkSourceResources()) return 1;
     if (!tree.WriteLevel("Intro", {"Intro"}) || !tree.WriteLevel("Hangar", {"Lobby"}) ||
-        !tree.WriteLevel(racetest::kMenuLevel, {"ResultsMenu", "VeyMenu"}))
+        !tree.WriteLevel(racetest::kMenuLevel, {"ResultsMenu", "VeyMenu"}) || !tree.WriteLevel("TitleMenu", {"VeyMenu"}))
         return 1;
     const fs::path levels = tree.Levels();
     const fs::path source = graphicstest::SourceResources();
