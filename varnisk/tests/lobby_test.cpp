@@ -1,16 +1,20 @@
-// The lobby as the game's game mode on the test road: keys and pads from the
-// scripted source, fixed steps.
+// The lobby as the game's game mode on the test road, opened with the front
+// end's fixture levels: keys and pads from the scripted source, fixed steps.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "fmod/fmodlayer.h"
+#include "gametest/frontendtree.h"
 #include "kaud/kemitter.h"
 #include "kaud/ksystem.h"
 #include "racetest/racetest.h"
 #include "scene/sprite.h"
 #include "testsupport/capture.h"
+#include "testsupport/tempdir.h"
 
 #include "components/emitter.h"
 #include "components/pointlight.h"
@@ -25,19 +29,36 @@ namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
 
+// The engine runs from the fixture tree's Game\Bin, the lobby opened as
+// the game opens it, by loading "Hangar" (its ship lights in place).
 class LobbyTest : public racetest::RaceTest {
 protected:
     void SetUp() override {
+        m_tree = std::make_unique<testsupport::TempDir>();
+        {
+            testsupport::CaptureStdout quiet;
+            gametest::FixtureTree tree(m_tree->Str());
+            ASSERT_TRUE(gametest::WriteFrontEndTree(tree));
+            m_workingDir = std::make_unique<testsupport::ScopedWorkingDir>(tree.WorkingFolder());
+        }
         RaceTest::SetUp();
-        m_lobby = Engine().m_factory.Create("Lobby").DynamicCast<VRN::Lobby>();
-        ASSERT_NE(m_lobby.Get(), nullptr);
-        Game().m_currentGameMode = m_lobby.Convert<KENG::GameMode>();
-        testsupport::CaptureStdout quiet;
-        m_lobby->Initialize();
+        Open(racetest::kHangarLevel);
     }
     void TearDown() override {
-        if (m_lobby.Get()) m_lobby->Shutdown();
+        m_lobby = KUTL::KelvoPointer<VRN::Lobby>();
         RaceTest::TearDown();
+        m_workingDir.reset();
+        m_tree.reset();
+    }
+    // Loads the level (its frame runs with dt 0); its first game mode is the lobby.
+    void Open(const char* level) {
+        Game().m_pendingLevel = level;
+        {
+            testsupport::CaptureStdout quiet;
+            Step();
+        }
+        m_lobby = Game().GetGameMode<VRN::Lobby>();
+        ASSERT_NE(m_lobby.Get(), nullptr) << level;
     }
     void Keys(const std::string& script) { ASSERT_TRUE(m_engine->LoadScript(script)); }
     void Frames(int count) {
@@ -58,6 +79,13 @@ protected:
         return dynamic_cast<const KelvoGFX::Sprite*>(sprite.Get())->GetColor().a;
     }
 
+    KENG::PointLight& Light(int slot) {
+        KUTL::KelvoPointer<KENG::Entity> lamp = Engine().FindEntity("ShipLight" + std::to_string(slot));
+        return *lamp->GetComponent<KENG::PointLight>().Get();
+    }
+
+    std::unique_ptr<testsupport::TempDir> m_tree;
+    std::unique_ptr<testsupport::ScopedWorkingDir> m_workingDir;
     KUTL::KelvoPointer<VRN::Lobby> m_lobby;
 };
 
@@ -77,7 +105,10 @@ TEST(LobbyArithmetic, PanelSizeAndBounceOut) {
         EXPECT_NEAR(VRN::BounceOut(c.x), c.f, 1e-5f) << c.x;
 }
 
+// A level without the ship lights runs the lobby all the same.
 TEST_F(LobbyTest, TheKeyboardAloneReadiesSlotZeroAndFiveSecondsLaterTheRaceIsRequested) {
+    Open(gametest::kBareHangarLevel);
+    ASSERT_EQ(Engine().FindEntity("ShipLight0").Get(), nullptr);
     ASSERT_TRUE(Has(0));
     EXPECT_FALSE(Has(1));
     Frames(2);
@@ -161,24 +192,19 @@ TEST_F(LobbyTest, EscapeInAnIdleLobbyAsksAndFreezesTheSlots) {
 }
 
 TEST_F(LobbyTest, AReadySlotsShipLightFlickersUpToFullPower) {
-    KUTL::KelvoPointer<KENG::Entity> lamp = MakeEntity("ShipLight0");
-    KENG::PointLight* light = lamp->AddComponent<KENG::PointLight>().Get();
-    lamp->AddComponent<KENG::Emitter>();
     Frames(2);
-    EXPECT_EQ(light->diffusePower, 0.0f);
+    EXPECT_EQ(Light(0).diffusePower, 0.0f);
     Keys("1 key down 0x0D\n2 key up 0x0D\n");
     Frames(45);
-    EXPECT_FLOAT_EQ(light->diffusePower, 3.0f);
-    EXPECT_FLOAT_EQ(light->specularPower, 3.0f);
+    EXPECT_FLOAT_EQ(Light(0).diffusePower, 3.0f);
+    EXPECT_FLOAT_EQ(Light(0).specularPower, 3.0f);
+    EXPECT_EQ(Light(1).diffusePower, 0.0f);  // slot 1 has no controller
 }
 
 // The game's sound project: a join is heard as a selection, readying and
 // unreadying switch the slot's ship light on and off, a leaving pad as a
 // step back; the menu music plays throughout.
 TEST_F(LobbyTest, JoiningReadyingAndLeavingAreHeard) {
-    KUTL::KelvoPointer<KENG::Entity> lamp = MakeEntity("ShipLight0");
-    lamp->AddComponent<KENG::PointLight>();
-    lamp->AddComponent<KENG::Emitter>();
     Frames(2);
     ASSERT_NE(KAUD::g_system, nullptr);
     EXPECT_EQ(Playing("mus/mus_menu"), 1);

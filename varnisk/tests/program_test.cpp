@@ -11,6 +11,7 @@
 #include <string>
 
 #include "gametest/fixturetree.h"
+#include "gametest/frontendtree.h"
 #include "graphicstest/resourcetree.h"
 #include "testsupport/capture.h"
 #include "testsupport/tempdir.h"
@@ -114,19 +115,11 @@ TEST_F(ProgramOnTheTestRoad, AScriptPressingTheJoinKeyTwiceAddsTwoPlayers) {
     EXPECT_EQ(joins, 3u) << run.out;
     EXPECT_TRUE(run.err.ends_with("Engine Shutdown Complete!\n")) << run.err;
 }
-// The front end's levels on the game's own resource tree (the repo's, which
-// the content target fills), seen from a working folder two levels below a
-// link to it: on the real GL device every texture their screens name loads.
-// The fixed step runs the intro through its logos within the frame limit.
-class FrontEndLevel : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(FrontEndLevel, LoadsEveryTextureItNames) {
-    testsupport::TempDir root;
-    const fs::path bin = root.Root() / "Game" / "Bin";
-    fs::create_directories(bin);
-    fs::create_directory_symlink(graphicstest::SourceResources(), root.Root() / "Resources");
-    const ProgramRun run = RunProgram(bin, std::string("-l ") + GetParam(),
-                                      "KELVO_FRAME_LIMIT=120 KELVO_FIXED_STEP=0.15");
+// The level run from the working folder on the real GL device for 120
+// updates of 0.15 s (the intro through its logos) ends well and loads every
+// texture its screens name.
+void ExpectEveryTextureLoads(const fs::path& bin, const std::string& level) {
+    const ProgramRun run = RunProgram(bin, "-l " + level, "KELVO_FRAME_LIMIT=120 KELVO_FIXED_STEP=0.15");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(run.err.ends_with("Engine Shutdown Complete!\n")) << run.err;
     for (const std::string& text : {run.out, run.err}) {
@@ -135,7 +128,38 @@ TEST_P(FrontEndLevel, LoadsEveryTextureItNames) {
     }
 }
 
+// The front end's levels on the game's own resource tree (the repo's, which
+// the content target fills), seen from a working folder two levels below a
+// link to it.
+class FrontEndLevel : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FrontEndLevel, LoadsEveryTextureItNames) {
+    testsupport::TempDir root;
+    const fs::path bin = root.Root() / "Game" / "Bin";
+    fs::create_directories(bin);
+    fs::create_directory_symlink(graphicstest::SourceResources(), root.Root() / "Resources");
+    ExpectEveryTextureLoads(bin, GetParam());
+}
+
 INSTANTIATE_TEST_SUITE_P(Program, FrontEndLevel,
                          ::testing::Values("Intro", "VeyMenu", "MainMenu", "Hangar", "CourseDemo"));
+
+// The same on the front end's fixture tree, whose pictures lie under
+// "Textures\" while the screens name some under "textures\".
+class FrontEndFixtureLevel : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FrontEndFixtureLevel, LoadsEveryTextureItNames) {
+    testsupport::TempDir root;
+    gametest::FixtureTree tree(root.Str());
+    {
+        testsupport::CaptureStdout quiet;
+        testsupport::CaptureStderr quietErrors;
+        ASSERT_TRUE(gametest::WriteFrontEndTree(tree));
+    }
+    ExpectEveryTextureLoads(tree.WorkingFolder(), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, FrontEndFixtureLevel,
+                         ::testing::Values("Intro", "Hangar", "VeyMenu", gametest::kTitleLevel));
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Writes the game flow's fixture tree into a folder: the race fixture with
-// its finale course as "Valhalla" (the race the lobby starts), "Intro",
-// "Hangar" with the lobby, "VeyMenu" with the results screen first,
-// "TitleMenu" with the title menu alone, and the
-// source tree's shaders, fonts, pictures and sound project beside them.
+// its finale course as "Valhalla" (the race the lobby starts), the front
+// end's levels (gametest/frontendtree.h: "Intro", "Hangar" with the lobby,
+// "VeyMenu" with the results screen first, "TitleMenu" with the title menu
+// alone), and the source tree's shaders, fonts, pictures and sound project
+// beside them.
 // Usage: varnisk_flowtree FOLDER
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <system_error>
 
 #include "gametest/fixturetree.h"
+#include "gametest/frontendtree.h"
 #include "graphicstest/resourcetree.h"
 #include "racetest/racefixture.h"
 
@@ -23,10 +25,7 @@ int main(int argc, char** argv) {
     const std::string root = argv[1];
     if (!racetest::WriteRaceFixture(root)) return 1;
     gametest::FixtureTree tree(root);
-    if (!tree.Ok() || !tree.LinkSourceResources()) return 1;
-    if (!tree.WriteLevel("Intro", {"Intro"}) || !tree.WriteLevel("Hangar", {"Lobby"}) ||
-        !tree.WriteLevel(racetest::kMenuLevel, {"ResultsMenu", "VeyMenu"}) || !tree.WriteLevel("TitleMenu", {"VeyMenu"}))
-        return 1;
+    if (!tree.Ok() || !tree.LinkSourceResources() || !gametest::WriteFrontEndLevels(tree)) return 1;
     const fs::path levels = tree.Levels();
     const fs::path source = graphicstest::SourceResources();
     std::error_code ec;
