@@ -83,13 +83,13 @@ shots() {
   shift
   for at in "$@"; do echo "--shot $at $stem-$name-${at}s.png"; done
 }
-school=(3 4.5 6) logo=(21 22 23 24 25) title=(9 9.8 10.6 11.4)
+school=(3 4.5 6) logo=(22 23 24 25 26) title=(12 12.8 13.6 14.4 15.2)
 
 # The waits: "N Removing" is the N-th level change (the old level's entities
 # removed).
 # shellcheck disable=SC2046  # the steps split at spaces, as written
-run flow $(shots intro "${school[@]}") $(shots intro "${logo[@]}") --xdotool 26 'key Return' \
-  --wait 26.5 '1 Removing' --shot 3 "$stem-lobby.png" --xdotool 4 'key Return' --shot 6 "$stem-countdown.png" \
+run flow $(shots intro "${school[@]}") $(shots intro "${logo[@]}") --xdotool 27 'key Return' \
+  --wait 27.5 '1 Removing' --shot 3 "$stem-lobby.png" --xdotool 4 'key Return' --shot 6 "$stem-countdown.png" \
   --wait 6.5 '2 Removing' --shot 20 "$stem-race.png" \
   --xdotool 21 'key Escape' --shot 23 "$stem-pause.png" \
   --xdotool 24 'key --delay 400 Down Down Down Down' --shot 27 "$stem-quit-to-hangar.png" \
@@ -131,7 +131,7 @@ levels=$(removed results)
 same "$stem-lobby.png" "$stem-results-lobby.png" || { echo "the results did not lead to the lobby" >&2; status=1; }
 
 # shellcheck disable=SC2046
-run title $(shots title "${title[@]}") --xdotool 12 'key alt+F4' -- -l TitleMenu
+run title $(shots title "${title[@]}") --xdotool 16 'key alt+F4' -- -l TitleMenu
 [[ $(removed title) =~ ^[0-9]+$ ]] || { echo "the title menu's level was not removed at its end" >&2; status=1; }
 lit=0 unlit=0
 for at in "${title[@]}"; do
