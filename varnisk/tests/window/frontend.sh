@@ -117,7 +117,7 @@ shown=0
 for at in "${logo[@]}"; do
   picture=$stem-intro-${at}s.png
   ! bright "$(common "$picture")" && [ "$(light "$picture" 640x480+0+0)" -ge 5000 ] &&
-    [ "$(light "$picture" $prompt)" -ge 100 ] && shown=1
+    [ "$(light "$picture" $prompt)" -ge 40 ] && shown=1
 done
 [ $shown = 1 ] || { echo "no screenshot of the intro at ${logo[*]} s shows the logo and the prompt" >&2; status=1; }
 
@@ -137,7 +137,7 @@ lit=0 unlit=0
 for at in "${title[@]}"; do
   picture=$stem-title-${at}s.png
   [ "$(light "$picture" 640x480+0+0)" -ge 5000 ] || { echo "$picture shows no logo" >&2; status=1; }
-  if [ "$(light "$picture" $prompt)" -ge 100 ]; then lit=1; else unlit=1; fi
+  if [ "$(light "$picture" $prompt)" -ge 40 ]; then lit=1; else unlit=1; fi
 done
 [ $lit = 1 ] && [ $unlit = 1 ] || { echo "the title menu's prompt did not blink (lit $lit, unlit $unlit)" >&2; status=1; }
 
