@@ -20,6 +20,7 @@
 #include "editorsplashscreen.h"
 #include "framecapture.h"
 #include "frameticker.h"
+#include "gizmohost.h"
 #include "gizmomaster.h"
 #include "mainframebase.h"
 #include "vector3.h"
@@ -43,6 +44,7 @@ class PopUpWindow;
 class GameMainFrame : public MainFrameBase,
                       public KENG::ReferenceObject,
                       public SelectionTarget,
+                      public GizmoHost,
                       private TickTarget {
 public:
     // The frame, made on first use.
@@ -73,9 +75,9 @@ public:
     // camera's viewport: the omni-view's part or the whole window.
     void SyncViewport();
     // The editor camera's graphics camera.
-    KUTL::KelvoPointer<KelvoGFX::iCamera> GetCamera() const;
+    KUTL::KelvoPointer<KelvoGFX::iCamera> GetCamera() const override;
     // One "*" after the title, at the first change only.
-    void MarkDirty();
+    void MarkDirty() override;
     // "Vey Reactor - <level>", once saved.
     void ClearDirty();
     // The level the game is about to load, in the title (with "*" while
@@ -100,7 +102,7 @@ public:
     void ReleaseFinishedConverter();
 
     FrameTicker& GetTicker() { return m_ticker; }
-    CommandQueue& GetCommandQueue() { return m_commandQueue; }
+    CommandQueue& GetCommandQueue() override { return m_commandQueue; }
     bool IsDirty() const { return m_dirty != 0; }
     bool IsHighlighting() const { return m_highlighting != 0; }
     bool InOmniView() const { return m_omniView != 0; }
@@ -267,7 +269,7 @@ private:
 
     FrameTicker m_ticker;
     EditorCamera m_camera;
-    GizmoMaster m_gizmoMaster;
+    GizmoMaster m_gizmoMaster{this};
     CommandQueue m_commandQueue;
     FrameCapture m_frameCapture;
     // The undo and redo buttons follow the queue's counts while bound.
