@@ -16,6 +16,7 @@
 #include "canvascontext.h"
 #include "commandqueue.h"
 #include "commandtargets.h"
+#include "creatorlist.h"
 #include "editorcamera.h"
 #include "editorsplashscreen.h"
 #include "framecapture.h"
@@ -122,6 +123,17 @@ public:
     // else the ground plane's.
     KUTL::KelvoPointer<KENG::Entity> PickEntityUnderMouse() const;
     bool PickWorldPoint(int x, int y, KMAT::Vector3* point) const;
+    // A saved copy of each selected entity, the copies then selected (one
+    // step); the level is marked changed when there is a copy.
+    void DuplicateSelection();
+    // The selected "serialize" entities as level text on the clipboard.
+    void CopySelectionToClipboard();
+    // The "Create" page's model spawners' callback: the selected creator's
+    // model entity at the position, empty when nothing is selected or the
+    // name asked for is taken.
+    KUTL::KelvoPointer<KENG::Entity> CreateEntityFromPreview(const KMAT::Vector3& position);
+    // The world point under the editor viewport's centre; false when none.
+    bool GetViewportCentrePoint(KMAT::Vector3* point) const;
     float GetGridSize() const { return m_gridSize; }
     bool InParticleMode() const { return m_particleMode != 0; }
     // The particle preview camera, empty while there is none.
@@ -199,6 +211,27 @@ protected:
     void OnSpawnHere(wxCommandEvent& event) override;
     void OnSetSpawner(wxCommandEvent& event) override;
     void OnSetSpawnerAndSpawn(wxCommandEvent& event) override;
+    // The "Create" page: the selected creator run at the viewport's centre,
+    // the name field switched, the list filtered by the search text.
+    void OnCreate(wxCommandEvent& event) override;
+    void OnPreviewActivated(wxListEvent& event) override;
+    void OnSetNameChecked(wxCommandEvent& event) override;
+    void OnPreviewSearchText(wxCommandEvent& event) override;
+    void OnPreviewSearchCancel(wxCommandEvent& event) override;
+    // The selection removed (no undo step) or duplicated.
+    void OnDeleteSelected(wxCommandEvent& event) override;
+    void OnCloneSelected(wxCommandEvent& event) override;
+    // 'F' on the tree focuses the viewport; the tree and the viewport keep
+    // their keys (the viewport lets Tab through). The viewport's focus is the
+    // Input system's editor override; its wheel dollies the camera, and a
+    // short right click opens the context menu at the cursor.
+    void OnTreeKeyDown(wxKeyEvent& event) override;
+    void OnViewportKeyDown(wxKeyEvent& event) override;
+    void OnViewportSetFocus(wxFocusEvent& event) override;
+    void OnViewportKillFocus(wxFocusEvent& event) override;
+    void OnViewportMouseWheel(wxMouseEvent& event) override;
+    void OnViewportRightDown(wxMouseEvent& event) override;
+    void OnViewportRightUp(wxMouseEvent& event) override;
     // The grid and snapping controls: the settings read again.
     void OnGridSizeSelected(wxCommandEvent& event) override;
     void OnDrawGrid(wxCommandEvent& event) override;
@@ -245,7 +278,10 @@ private:
     void OnEntityRemoved(KUTL::KelvoPointer<KENG::Entity> entity);
     void BuildPreviewList();
     void RefreshCreatorList();
+    void FilterCreatorList();
     void DeletePreviewImages();
+    // The text of the first selected creator, empty when none is.
+    std::string SelectedCreator() const;
     void ReadGridSettings();
     void DrawGrid();
     void StartVersionCheck();
@@ -262,6 +298,12 @@ private:
     // cancelled.
     std::optional<std::string> AskLevelName();
     void UpdateEditorInput();
+    void ClickSelect(const KUTL::KelvoPointer<KENG::Entity>& picked, bool shift, bool ctrl);
+    // The selection read from the tree's lines as one step; the tree's lines
+    // set without its events; both, so each change is one step.
+    void RebuildSelectionFromTree();
+    void SelectInTreeQuietly(const std::vector<KUTL::KelvoPointer<KENG::Entity>>& entities);
+    void SelectOnlyInTree(const std::vector<KUTL::KelvoPointer<KENG::Entity>>& entities);
     // The editor camera's pick ray through a viewport pixel.
     bool PickRay(int x, int y, KMAT::Vector3* origin, KMAT::Vector3* direction) const;
     void BindUndoRedoButtons();
@@ -304,6 +346,12 @@ private:
     KUTL::KelvoPointer<GameMainFrame> m_subscriber;
     bool m_beepSubscribed = false;
     bool m_treeConnected = false;
+    bool m_treeGuard = false;
+    // Parallel to the list control's pictures.
+    std::vector<std::string> m_previewNames;
+    std::vector<CreatorItem> m_creatorItems;
+    // Wheel rotation short of a whole notch.
+    int m_wheelRotation = 0;
 };
 
 }  // namespace KEDT

@@ -39,6 +39,9 @@ public:
     KMAT::Vector3 m_hits[3] = {KMAT::Vector3(0, 0, 0, 1), KMAT::Vector3(0, 0, 0, 1), KMAT::Vector3(0, 0, 0, 1)};
     KMAT::Vector3 m_previousHits[3] = {KMAT::Vector3(0, 0, 0, 1), KMAT::Vector3(0, 0, 0, 1),
                                        KMAT::Vector3(0, 0, 0, 1)};
+    // Whether the ray has met each plane yet: until then its hit is only the
+    // starting value, which must not pick a handle of a gizmo at the origin.
+    bool m_hitMade[3] = {false, false, false};
 
 protected:
     GizmoHost* m_host;

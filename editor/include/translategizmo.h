@@ -43,6 +43,7 @@ public:
     void SetMode(int mode);
     // Sets the flag of the handle whose box holds its plane's hit nearest to
     // the box's long axis (see PickHandleAxis); none on ties or hidden nodes.
+    // A plane the ray has not met yet holds no hit.
     void PickHandle();
     // The drag's deltas from the dragged axis's hits, then the active nodes
     // and the pick boxes at the handle position moved by the axis delta.

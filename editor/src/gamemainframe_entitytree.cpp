@@ -75,7 +75,7 @@ void GameMainFrame::OnEntityRemoved(KUTL::KelvoPointer<KENG::Entity> entity) {
             m_viewportPanel->SetFocus();
         }
     }
-    m_entityTree->UnselectAll();
+    SelectInTreeQuietly({});
     ClearInspector();
     m_selectedEntities.clear();
 }
@@ -85,11 +85,17 @@ void GameMainFrame::SelectEntityInTree(const KUTL::KelvoPointer<KENG::Entity>& e
     if (wxTreeItemId line = FindEntityLine(m_entityTree, *entity); line.IsOk()) m_entityTree->SelectItem(line, true);
 }
 
-// The tree's selected lines become the selection, in the tree's order, as one
-// undoable step (none when it was and stays empty); the inspector shows the
-// first.
+// The tree's selected lines become the selection; changes the frame makes
+// itself are followed by one explicit rebuild instead.
 void GameMainFrame::OnTreeSelectionChanged(wxTreeEvent& event) {
     event.Skip();
+    if (m_treeGuard) return;
+    RebuildSelectionFromTree();
+}
+
+// In the tree's order, as one undoable step (none when it was and stays
+// empty); the inspector shows the first, or nothing.
+void GameMainFrame::RebuildSelectionFromTree() {
     wxArrayTreeItemIds lines;
     m_entityTree->GetSelections(lines);
     auto* command = new SelectionCommand(*this);
@@ -106,7 +112,25 @@ void GameMainFrame::OnTreeSelectionChanged(wxTreeEvent& event) {
         delete command;
     else
         m_commandQueue.Push(command);
-    if (!m_selectedEntities.empty()) InspectEntity(m_selectedEntities.front());
+    if (!m_selectedEntities.empty())
+        InspectEntity(m_selectedEntities.front());
+    else
+        ClearInspector();
+}
+
+// The tree's events are ignored meanwhile: wx's generic tree raises none
+// for UnselectAll, the native ones do.
+void GameMainFrame::SelectInTreeQuietly(const std::vector<KUTL::KelvoPointer<KENG::Entity>>& entities) {
+    const bool guarded = m_treeGuard;
+    m_treeGuard = true;
+    m_entityTree->UnselectAll();
+    for (const KUTL::KelvoPointer<KENG::Entity>& entity : entities) SelectEntityInTree(entity);
+    m_treeGuard = guarded;
+}
+
+void GameMainFrame::SelectOnlyInTree(const std::vector<KUTL::KelvoPointer<KENG::Entity>>& entities) {
+    SelectInTreeQuietly(entities);
+    RebuildSelectionFromTree();
 }
 
 void GameMainFrame::SetSelection(const std::vector<KUTL::KelvoPointer<KENG::Entity>>& entities) {

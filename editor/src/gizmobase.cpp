@@ -58,8 +58,10 @@ void GizmoBase::Update(float dt) {
     for (int k = 0; k < 3; ++k) {
         m_previousHits[k] = m_hits[k];
         const KMAT::Plane& plane = m_dragPlanes[k];
-        if (KMAT::Vector3(plane.a, plane.b, plane.c).Dot(m_rayDirection) != 0.0f)
+        if (KMAT::Vector3(plane.a, plane.b, plane.c).Dot(m_rayDirection) != 0.0f) {
             m_hits[k] = plane.IntersectRay(ray, kParallelEpsilon);
+            m_hitMade[k] = true;
+        }
     }
 }
 

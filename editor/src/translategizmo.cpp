@@ -125,7 +125,7 @@ void TranslateGizmo::PickHandle() {
         const KMAT::OrientedBox& box = m_handleBoxes[axis];
         distance[axis] = 1.0f;
         shown[axis] = Shown(m_activeHandles[axis]);
-        if (box.Classify(m_hits[axis]) != -1) continue;
+        if (!m_hitMade[axis] || box.Classify(m_hits[axis]) != -1) continue;
         const KMAT::Vector4 local = box.inverse * KMAT::Vector4(m_hits[axis], 1.0f);
         const float across[3][2] = {{local.y, local.z}, {local.x, local.z}, {local.x, local.y}};
         distance[axis] = std::sqrt(across[axis][0] * across[axis][0] + across[axis][1] * across[axis][1]);

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <thread>
 #include <deque>
 #include <filesystem>
@@ -12,19 +13,28 @@
 #include <vector>
 
 #include <wx/bmpbuttn.h>
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/clipbrd.h>
 #include <wx/combobox.h>
 #include <wx/menu.h>
 #include <wx/treectrl.h>
+#include <wx/listctrl.h>
+#include <wx/srchctrl.h>
+#include <wx/textctrl.h>
 #include <wx/weakref.h>
 
+#include "editortest/otherwindow.h"
 #include "editortest/windowpixels.h"
 #include "editortest/wxenvironment.h"
 #include "enginetest/headlessengine.h"
 #include "commandtargets.h"
 #include "gamemainframe.h"
+#include "delegate.h"
+#include "performancecounter.h"
+#include "testroad/scriptedinput.h"
+#include "viewportcanvas.h"
 #include "popupwindow.h"
 #include "prompter.h"
 #include "selectioncommand.h"
@@ -737,6 +747,297 @@ TEST_F(PlayModeTest, TheTreeListsTheEngineEntitiesAndAnyRemovalEmptiesTheSelecti
     EXPECT_EQ(tree->GetSelections(selected), 0u);
 }
 
+// The clipboard's content of that type, read by xclip while this program
+// serves the request; empty when there is none.
+std::string ReadClipboard(const std::string& type) {
+    std::atomic<bool> done{false};
+    std::string content;
+    std::thread reader([&] {
+        const std::string command = "xclip -selection clipboard -t " + type + " -o 2>/dev/null";
+        if (FILE* pipe = popen(command.c_str(), "r")) {
+            char buffer[65536];
+            size_t read = 0;
+            while ((read = fread(buffer, 1, sizeof buffer, pipe)) > 0) content.append(buffer, read);
+            pclose(pipe);
+        }
+        done = true;
+    });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done && std::chrono::steady_clock::now() < until) {
+        editortest::Yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    reader.join();
+    return content;
+}
+
+// The first window below of type T that passes the test.
+template <typename T>
+T* FindWindowOf(wxWindow* window, const std::function<bool(T*)>& match = nullptr) {
+    if (auto* typed = dynamic_cast<T*>(window); typed && (!match || match(typed))) return typed;
+    for (wxWindow* child : window->GetChildren())
+        if (T* found = FindWindowOf<T>(child, match)) return found;
+    return nullptr;
+}
+
+// Edit mode, with keys and the cursor given through the scripted input.
+class EditorInputTest : public PlayModeTest {
+protected:
+    static constexpr int kLeft = 0x01, kRight = 0x02, kCtrl = 0x11;
+
+    void SetUp() override {
+        PlayModeTest::SetUp();
+        Click(m_enterEditor);
+        // Nothing is picked under the mouse: no body answers the ray.
+        (*m_engine)->GetSystem<KENG::Physics>()->m_paused = true;
+        LookAtTheGround(-0.78539816f);  // 45 degrees down
+    }
+    // The editor camera 30 above the origin looking along +X, pitched.
+    void LookAtTheGround(float pitch) {
+        KEDT::EditorCamera& camera = m_frame->GetEditorCamera();
+        camera.m_yaw = 0.0f;
+        camera.m_pitch = pitch;
+        camera.SetPosition(KMAT::Vector3(0.0f, 0.0f, 30.0f));
+        for (int i = 0; i < 3; ++i) Tick();
+        m_viewport = FindWindowOf<KEDT::ViewportCanvas>(m_frame);
+        m_createList = FindWindowOf<wxListCtrl>(m_frame);
+        m_setName = FindWindowOf<wxCheckBox>(m_frame, [](wxCheckBox* c) { return c->GetLabel() == "Set Name"; });
+        m_createButton = FindWindowOf<wxButton>(m_frame, [](wxButton* b) { return b->GetLabel() == "Create"; });
+        ASSERT_TRUE(m_viewport && m_createList && m_setName && m_createButton);
+        m_nameText = FindWindowOf<wxTextCtrl>(m_setName->GetParent(), [](wxTextCtrl* t) {
+            return dynamic_cast<wxSearchCtrl*>(t) == nullptr && dynamic_cast<wxSearchCtrl*>(t->GetParent()) == nullptr;
+        });
+        ASSERT_NE(m_nameText, nullptr);
+    }
+    void TearDown() override {
+        for (int key : {kLeft, kRight, kCtrl, int('C'), int('E'), int('P'), int('R'), int('W'), int('Z')})
+            Platform::ScriptedInput::SetKey(key, false);
+        Platform::ScriptedInput::SetFocus(true);
+        PlayModeTest::TearDown();
+    }
+    // Held while the engine reads them and the frame acts, then released.
+    void Press(std::initializer_list<int> keys) {
+        for (int key : keys) Platform::ScriptedInput::SetKey(key, true);
+        Tick();
+        Tick();
+        for (int key : keys) Platform::ScriptedInput::SetKey(key, false);
+        Tick();
+    }
+    void Focus(wxWindow* window, wxEventType type) {
+        wxFocusEvent focus(type, window->GetId());
+        focus.SetEventObject(window);
+        window->ProcessWindowEvent(focus);
+    }
+    // The creator of that text selected on the "Create" page.
+    void ChooseCreator(const std::string& text) {
+        const long item = m_createList->FindItem(-1, wxString::FromUTF8(text));
+        ASSERT_NE(item, -1) << text;
+        m_createList->SetItemState(item, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    }
+    void Create() { Click(m_createButton); }
+    void CheckSetName(bool checked) {
+        m_setName->SetValue(checked);
+        wxCommandEvent tick(wxEVT_CHECKBOX, m_setName->GetId());
+        tick.SetInt(checked ? 1 : 0);
+        tick.SetEventObject(m_setName);
+        m_setName->ProcessWindowEvent(tick);
+    }
+    size_t EntityCount() { return (*m_engine)->GetEntities().size(); }
+
+    KEDT::ViewportCanvas* m_viewport = nullptr;
+    wxListCtrl* m_createList = nullptr;
+    wxCheckBox* m_setName = nullptr;
+    wxTextCtrl* m_nameText = nullptr;
+    wxButton* m_createButton = nullptr;
+};
+
+TEST_F(EditorInputTest, TheGizmoKeysAreIgnoredWhileAMouseButtonIsHeld) {
+    const KEDT::GizmoMaster& gizmos = m_frame->GetGizmoMaster();
+    Press({kLeft, 'E'});
+    Press({kRight, 'R'});
+    EXPECT_EQ(gizmos.m_mode, 0);
+    Press({'E'});
+    EXPECT_EQ(gizmos.m_mode, 1);
+    Press({'R'});
+    EXPECT_EQ(gizmos.m_mode, 2);
+    Press({'W'});
+    EXPECT_EQ(gizmos.m_mode, 0);
+}
+
+TEST_F(EditorInputTest, PSwitchesModesOnlyWhileTheViewportHasTheFocus) {
+    Platform::ScriptedInput::SetFocus(false);
+    Focus(m_viewport, wxEVT_KILL_FOCUS);
+    Press({'P'});
+    EXPECT_TRUE(m_enterGame->IsEnabled());  // still editing
+    Focus(m_viewport, wxEVT_SET_FOCUS);
+    EXPECT_TRUE((*m_engine)->GetSystem<KENG::Input>()->m_editorInputOverride);
+    Press({'P'});
+    EXPECT_FALSE(m_enterGame->IsEnabled());  // playing
+    Press({'P'});
+    EXPECT_TRUE(m_enterGame->IsEnabled());  // and back, also from play mode
+}
+
+TEST_F(EditorInputTest, APlainClickOnEmptySpaceEmptiesTheSelectionAsOneStep) {
+    KUTL::KelvoPointer<KENG::Entity> crate = (*m_engine)->CreateEntity("Probe");
+    m_frame->SelectEntityInTree(crate);
+    ASSERT_EQ(m_frame->GetSelection().size(), 1u);
+    const size_t steps = m_frame->GetCommandQueue().GetUndoCount();
+    Platform::ScriptedInput::SetMouse(5, 5);
+    Press({kLeft});
+    EXPECT_TRUE(m_frame->GetSelection().empty());
+    wxArrayTreeItemIds lines;
+    EXPECT_EQ(m_frame->GetEntityTree()->GetSelections(lines), 0u);
+    EXPECT_EQ(m_frame->GetCommandQueue().GetUndoCount(), steps + 1);
+    // Again on nothing: nothing to record.
+    Press({kLeft});
+    EXPECT_EQ(m_frame->GetCommandQueue().GetUndoCount(), steps + 1);
+}
+
+TEST_F(EditorInputTest, DuplicatesAreSavedSelectedAndMarkTheLevelChangedAndDeleteRemovesThem) {
+    KUTL::KelvoPointer<KENG::Entity> crate = (*m_engine)->CreateEntity("Probe");
+    m_frame->SelectEntityInTree(crate);
+    ASSERT_FALSE(m_frame->IsDirty());
+    Press({kCtrl, 'D'});
+    ASSERT_EQ(m_frame->GetSelection().size(), 1u);
+    KUTL::KelvoPointer<KENG::Entity> copy = m_frame->GetSelection().front();
+    EXPECT_EQ(copy->m_name.rfind("UniqueName_", 0), 0u);
+    EXPECT_TRUE(copy->HasTag("serialize"));
+    EXPECT_TRUE(m_frame->IsDirty());
+    const std::string name = copy->m_name;
+    Press({0x2E});  // Delete
+    EXPECT_TRUE(m_frame->GetSelection().empty());
+    EXPECT_FALSE((*m_engine)->FindEntity(name));
+    EXPECT_TRUE((*m_engine)->FindEntity("Probe"));
+}
+
+TEST_F(EditorInputTest, CtrlCPutsTheSelectionOnTheClipboardAsALevelDocumentAndNotFromAnotherWindow) {
+    KUTL::KelvoPointer<KENG::Entity> crate = (*m_engine)->CreateEntity("Probe");
+    crate->AddTag("serialize");
+    m_frame->SelectEntityInTree(crate);
+    m_frame->Raise();
+    m_viewport->SetFocus();
+    editortest::Yield(20);
+    ASSERT_NE(wxWindow::FindFocus(), nullptr);
+    Press({kCtrl, 'C'});
+    const std::string text = ReadClipboard("UTF8_STRING");
+    EXPECT_EQ(text.rfind("<?xml version=\"1.0\" ?>\n<Start>\n    <Entity name=\"Probe\">", 0), 0u) << text;
+
+    // Ctrl+Z typed while another program's window has the keyboard does nothing.
+    (*m_engine)->GetSystem<KENG::Input>()->m_editorInputOverride = true;
+    const size_t steps = m_frame->GetCommandQueue().GetUndoCount();
+    ASSERT_GT(steps, 0u);
+    {
+        editortest::OtherWindow other;
+        ASSERT_TRUE(other.IsOpen());
+        for (int i = 0; i < 50 && wxWindow::FindFocus(); ++i) {
+            editortest::Yield();
+            wxMilliSleep(10);
+        }
+        Press({kCtrl, 'Z'});
+        EXPECT_EQ(m_frame->GetCommandQueue().GetUndoCount(), steps);
+    }
+}
+
+int64_t g_counter = 0;
+int64_t Counter() { return g_counter; }
+int64_t CounterFrequency() { return 1000; }
+
+TEST_F(EditorInputTest, ARightClickHeldAtLeastAFewTenthsOfASecondOpensNoMenu) {
+    KUTL::Performance::SetCounterSource(&Counter, &CounterFrequency);
+    bool opened = false;
+    m_frame->Bind(wxEVT_MENU_OPEN, [&opened](wxMenuEvent& event) {
+        opened = true;
+        event.Skip();
+    });
+    wxMouseEvent down(wxEVT_RIGHT_DOWN);
+    down.SetEventObject(m_viewport);
+    m_viewport->ProcessWindowEvent(down);
+    g_counter += 140;
+    wxMouseEvent up(wxEVT_RIGHT_UP);
+    up.SetEventObject(m_viewport);
+    m_viewport->ProcessWindowEvent(up);
+    KUTL::Performance::SetCounterSource(nullptr, nullptr);
+    EXPECT_FALSE(opened);
+}
+
+// The picture index of the creator of that text (-1 when not listed).
+int CreatorPicture(wxListCtrl* list, const char* text) {
+    wxListItem item;
+    item.SetId(list->FindItem(-1, text));
+    item.SetMask(wxLIST_MASK_IMAGE);
+    return item.GetId() >= 0 && list->GetItem(item) ? item.GetImage() : -1;
+}
+
+TEST_F(EditorInputTest, ModelCreatorsShowTheirPreviewsFoundAlsoInSubFoldersAndTheDefaultOtherwise) {
+    EXPECT_GT(CreatorPicture(m_createList, "m_sky_ring_00"), 0);
+    EXPECT_GT(CreatorPicture(m_createList, "m_creature_dragon_00"), 0);  // Previews/creatures
+    EXPECT_EQ(CreatorPicture(m_createList, "m_hangar_floor_00"), 0);
+    EXPECT_EQ(CreatorPicture(m_createList, "PointLight"), 0);
+    EXPECT_EQ(CreatorPicture(m_createList, "m_editor_gizmo_arrow"), -1);  // ignored
+}
+
+TEST_F(EditorInputTest, CreateMakesSavedEntitiesAtTheViewportCentreWithDistinctNames) {
+    Tick();  // the creators listed
+    ChooseCreator("m_floor_slab_00");
+    const size_t before = EntityCount();
+    Create();
+    Create();
+    Tick();
+    ASSERT_EQ(EntityCount(), before + 2);
+    ASSERT_EQ(m_frame->GetSelection().size(), 1u);
+    KUTL::KelvoPointer<KENG::Entity> second = m_frame->GetSelection().front();
+    EXPECT_TRUE(second->HasTag("serialize"));
+    EXPECT_TRUE(m_frame->IsDirty());
+    ASSERT_TRUE(second->GetComponent<KENG::Model>());
+    EXPECT_EQ(second->GetComponent<KENG::Model>()->GetModelName(), "Models\\m_floor_slab_00.kmb");
+    EXPECT_NEAR(second->GetTransform()->GetTranslation().x, 30.0f, 0.5f);  // under the centre
+    EXPECT_NEAR(second->GetTransform()->GetTranslation().z, 0.0f, 1e-3f);
+    int unique = 0;
+    for (const auto& entity : (*m_engine)->GetEntities())
+        if (entity->m_name.rfind("UniqueName_", 0) == 0) ++unique;
+    EXPECT_EQ(unique, 2);
+}
+
+TEST_F(EditorInputTest, ATakenOrReservedNameIsRefusedWithTheInfoBoxAndCreatesNothing) {
+    Tick();
+    ChooseCreator("m_floor_slab_00");
+    (*m_engine)->CreateEntity("Taken");
+    Tick();
+    CheckSetName(true);
+    for (const char* name : {"Taken", "GameModes", "LevelData"}) {
+        m_prompter.informed.clear();
+        m_nameText->ChangeValue(name);
+        const size_t before = EntityCount();
+        Create();
+        Tick();
+        EXPECT_EQ(EntityCount(), before) << name;
+        ASSERT_EQ(m_prompter.informed.size(), 1u) << name;
+        EXPECT_EQ(m_prompter.informed[0],
+                  "Entity Name Taken!|Entity with this name already exists. Choose another name!");
+        EXPECT_EQ(m_nameText->GetValue(), name);
+    }
+    m_nameText->ChangeValue("Fresh");
+    Create();
+    Tick();
+    EXPECT_TRUE((*m_engine)->FindEntity("Fresh"));
+    EXPECT_TRUE(m_nameText->GetValue().empty());
+}
+
+TEST_F(EditorInputTest, AViewportCentreRayExactlyAlongTheGroundCreatesNothing) {
+    Tick();
+    ChooseCreator("m_floor_slab_00");
+    KMAT::Vector3 point;
+    ASSERT_TRUE(m_frame->GetViewportCentrePoint(&point));
+    EXPECT_NEAR(point.x, 30.0f, 0.5f);
+    LookAtTheGround(0.0f);
+    ASSERT_FALSE(m_frame->GetViewportCentrePoint(&point));
+    const size_t before = EntityCount();
+    Create();
+    Tick();
+    EXPECT_EQ(EntityCount(), before);
+    EXPECT_FALSE(m_frame->IsDirty());
+}
+
 TEST(TreeSearch, DepthFirstOverSiblingsWithChildrenBeforeTheNextSibling) {
     wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "tree");
     auto* tree = new wxTreeCtrl(frame, wxID_ANY);
@@ -911,28 +1212,8 @@ TEST_F(GameMainFrameTest, ExitAsksTheFrameToCloseAndTheCloseQuestionMayKeepIt) {
     m_frame = nullptr;
 }
 
-// The clipboard's picture as PNG, read by xclip while this program serves
-// the request; empty when there is none.
-std::string ClipboardPng() {
-    std::atomic<bool> done{false};
-    std::string png;
-    std::thread reader([&] {
-        if (FILE* pipe = popen("xclip -selection clipboard -t image/png -o 2>/dev/null", "r")) {
-            char buffer[65536];
-            size_t read = 0;
-            while ((read = fread(buffer, 1, sizeof buffer, pipe)) > 0) png.append(buffer, read);
-            pclose(pipe);
-        }
-        done = true;
-    });
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done && std::chrono::steady_clock::now() < until) {
-        editortest::Yield();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    reader.join();
-    return png;
-}
+// The clipboard's picture as PNG; empty when there is none.
+std::string ClipboardPng() { return ReadClipboard("image/png"); }
 
 // Width and height from a PNG's header; (0, 0) when it is none.
 std::pair<uint32_t, uint32_t> PngSize(const std::string& png) {

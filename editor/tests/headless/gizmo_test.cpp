@@ -70,7 +70,7 @@ protected:
             m_input->m_bitSetArray[i].reset();
         }
         for (int key : keys) m_input->m_bitSetArray[key / 64].set(key % 64);
-        m_input->m_mousePosition = m_input->m_rawMousePosition = POINT{320, 240};
+        m_input->m_mousePosition = m_input->m_rawMousePosition = m_mouse;
         m_master.UpdateWithSelection(kTick, selection);
     }
     // Hover, press on the X handle, drag by offset in one tick, release.
@@ -91,6 +91,7 @@ protected:
     KelvoGFX::iNode* Active(int axis) { return m_master.m_gizmo.m_activeHandles[axis]; }
 
     KENG::Input* m_input = nullptr;
+    POINT m_mouse{320, 240};
     Host m_host;
     KEDT::GizmoMaster m_master{&m_host};
 };
@@ -156,6 +157,21 @@ TEST_F(GizmoTest, TheHoveredHandleTurnsYellowAndAPressOnEmptySpaceStartsNoDrag) 
     for (int axis = 0; axis < 3; ++axis) EXPECT_FALSE(Active(axis)->IsHidden());
     ExpectNear(At(entity), Vector3(3, 3, 3));
     EXPECT_EQ(m_host.m_dirty, 0);
+}
+
+TEST_F(GizmoTest, AGizmoAtTheOriginSeenFromStraightAboveIsNotPickedByAPlaneTheRayNeverMet) {
+    // Looking straight down no Z plane faces the camera; a press away from
+    // the handles meets only the X and Y planes, far from their boxes.
+    m_mouse = POINT{100, 100};
+    auto entity = MakeEntity("crate", Vector3(0, 0, 0));
+    auto* camera = dynamic_cast<KelvoGFX::Camera*>(m_host.m_camera.Get());
+    camera->m_position = Vector3(0, 0, 100);
+    camera->m_target = Vector3(0, 0, 0);
+    camera->m_up = KMAT::Vector4(0, 1, 0, 0);
+    Tick({entity});
+    Tick({entity}, {kLeft});
+    EXPECT_FALSE(m_master.m_gizmo.IsDragging());
+    EXPECT_FALSE(m_master.m_dragging);
 }
 
 TEST_F(GizmoTest, ASnappedDragOfThirtyAlongXWithGrid25EndsOnTheGrid) {

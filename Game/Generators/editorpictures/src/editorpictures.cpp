@@ -241,6 +241,58 @@ void DrawSplash(Canvas& c) {
     c.Border(0, 0, c.width, c.height, 3, {250, 140, 30, 255});
 }
 
+// The "Create" page's pictures, 96 x 96: a dark backdrop with a floor line
+// and the model's outline in its own colour; the default one a grey frame
+// with a question mark.
+void PreviewBackdrop(Canvas& c) {
+    for (int y = 0; y < c.height; ++y) {
+        const auto shade = static_cast<uint8_t>(30 + y / 4);
+        c.Fill(0, y, c.width, 1, {shade, shade, static_cast<uint8_t>(shade + 12), 255});
+    }
+    c.Fill(0, 74, c.width, 2, {90, 90, 110, 255});
+}
+void DrawNoPreview(Canvas& c) {
+    PreviewBackdrop(c);
+    c.Border(6, 6, 84, 84, 3, {150, 150, 160, 255});
+    Ring(c, 48, 38, 15, 6, kWhite);
+    c.Fill(32, 30, 10, 10, {34, 34, 46, 255});
+    c.Fill(45, 50, 6, 10, kWhite);
+    c.Fill(45, 64, 6, 6, kWhite);
+}
+void DrawTrackPreview(Canvas& c, Rgba surface) {
+    PreviewBackdrop(c);
+    Triangle(c, 40, 20, 56, 20, 90, 76, surface);
+    Triangle(c, 40, 20, 6, 76, 90, 76, surface);
+    Line(c, 40, 20, 6, 76, 3, {250, 200, 40, 255});
+    Line(c, 56, 20, 90, 76, 3, {250, 200, 40, 255});
+}
+void DrawMetalTrackPreview(Canvas& c) { DrawTrackPreview(c, {120, 125, 140, 255}); }
+void DrawRockTrackPreview(Canvas& c) { DrawTrackPreview(c, {130, 100, 70, 255}); }
+void DrawFloorSlabPreview(Canvas& c) {
+    PreviewBackdrop(c);
+    Triangle(c, 48, 40, 10, 60, 86, 60, {100, 140, 160, 255});
+    Triangle(c, 10, 60, 86, 60, 48, 80, {100, 140, 160, 255});
+    Triangle(c, 10, 60, 48, 80, 48, 86, {60, 90, 110, 255});
+}
+void DrawTurretPreview(Canvas& c) {
+    PreviewBackdrop(c);
+    c.Fill(22, 64, 52, 10, {110, 110, 120, 255});
+    c.Fill(30, 34, 36, 30, {140, 140, 150, 255});
+    c.Fill(62, 42, 28, 8, {70, 70, 80, 255});
+}
+void DrawDragonPreview(Canvas& c) {
+    PreviewBackdrop(c);
+    for (int k = 0; k < 5; ++k)
+        Disc(c, 20.0f + 13.0f * static_cast<float>(k), 50.0f - 6.0f * static_cast<float>(k % 2),
+             10.0f - static_cast<float>(k), {60, static_cast<uint8_t>(150 - 15 * k), 70, 255});
+    Disc(c, 84, 40, 4, {250, 60, 40, 255});
+}
+void DrawSkyRingPreview(Canvas& c) {
+    PreviewBackdrop(c);
+    Disc(c, 48, 44, 26, {90, 140, 220, 255});
+    Ring(c, 48, 44, 38, 5, {230, 200, 120, 255});
+}
+
 bool Fail(std::string* error, const std::string& message) {
     if (error) *error = message;
     return false;
@@ -284,13 +336,34 @@ const std::vector<Picture>& Pictures() {
         {"Icons/racing_game.ico", 32, 32, &DrawGameIcon},
         {"Launcher/game_icon.ico", 32, 32, &DrawLauncherIcon},
         {"Editor/splash_editor.png", 480, 270, &DrawSplash},
+        {"no_preview.png", 96, 96, &DrawNoPreview},
+    };
+    return table;
+}
+
+const std::vector<Picture>& PreviewPictures() {
+    static const std::vector<Picture> table = {
+        {"Art/Previews/m_metal_track_00.png", 96, 96, &DrawMetalTrackPreview},
+        {"Art/Previews/m_rock_track_00.png", 96, 96, &DrawRockTrackPreview},
+        {"Art/Previews/m_floor_slab_00.png", 96, 96, &DrawFloorSlabPreview},
+        {"Art/Previews/m_metal_prop_turret_00.png", 96, 96, &DrawTurretPreview},
+        {"Art/Previews/creatures/m_creature_dragon_00.png", 96, 96, &DrawDragonPreview},
+        {"Art/Previews/m_sky_ring_00.png", 96, 96, &DrawSkyRingPreview},
     };
     return table;
 }
 
 bool WritePictures(const std::string& resourceFolder, std::string* error) {
-    for (const Picture& picture : Pictures()) {
-        const std::filesystem::path path = std::filesystem::path(resourceFolder) / picture.path;
+    return WritePictureTable(Pictures(), resourceFolder, error);
+}
+
+bool WritePreviews(const std::string& workingFolder, std::string* error) {
+    return WritePictureTable(PreviewPictures(), workingFolder, error);
+}
+
+bool WritePictureTable(const std::vector<Picture>& table, const std::string& folder, std::string* error) {
+    for (const Picture& picture : table) {
+        const std::filesystem::path path = std::filesystem::path(folder) / picture.path;
         std::error_code ec;
         std::filesystem::create_directories(path.parent_path(), ec);
         if (ec) return Fail(error, "cannot make " + path.parent_path().string() + ": " + ec.message());

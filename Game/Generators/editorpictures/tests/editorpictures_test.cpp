@@ -85,3 +85,23 @@ TEST(EditorPictures, AnUnwritableFolderIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EditorPictures, ThePreviewsAre96By96UnderTheWorkingFoldersArtPreviews) {
+    testsupport::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(editorpictures::WritePreviews(dir.Str(), &error)) << error;
+    ASSERT_FALSE(editorpictures::PreviewPictures().empty());
+    for (const editorpictures::Picture& picture : editorpictures::PreviewPictures()) {
+        SCOPED_TRACE(picture.path);
+        EXPECT_TRUE(picture.path.starts_with("Art/Previews/"));
+        std::vector<unsigned char> rgba;
+        unsigned w = 0, h = 0;
+        ASSERT_EQ(lodepng::decode(rgba, w, h, (dir / picture.path).string()), 0u);
+        EXPECT_EQ(w, 96u);
+        EXPECT_EQ(h, 96u);
+    }
+}
+
+}  // namespace

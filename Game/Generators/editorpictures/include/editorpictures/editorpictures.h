@@ -2,8 +2,10 @@
 // The editor's own pictures: the tool-bar icons (24 x 24 PNG, a coloured
 // tile with a white symbol each), the pop-up's message icons, close mark and
 // page arrows, the archetype dialog's buttons, the two program icons (32 x 32
-// ICO) and the editor's splash screen (PNG), written straight into the
-// resource tree, since no conversion rule makes them.
+// ICO), the editor's splash screen (PNG) and the "Create" page's default
+// picture, written straight into the resource tree, since no conversion rule
+// makes them; and the page's 96 x 96 model previews, written into the
+// working folder's "Art/Previews", which the converter copies into the tree.
 
 #include <string>
 #include <vector>
@@ -19,13 +21,18 @@ struct Picture {
     void (*draw)(texturegen::Canvas&);
 };
 
-// Every picture, the tool-bar icons first.
+// Every picture of the resource tree, the tool-bar icons first.
 const std::vector<Picture>& Pictures();
+// The model previews, below the working folder ("Art/Previews/...").
+const std::vector<Picture>& PreviewPictures();
 
-// Writes every picture below resourceFolder (folders made as needed): ".png"
-// files as RGBA PNG, ".ico" files as single-image 32-bit icons. False with
-// the reason in error.
+// Writes every picture of the table below folder (folders made as needed):
+// ".png" files as RGBA PNG, ".ico" files as single-image 32-bit icons. False
+// with the reason in error.
+bool WritePictureTable(const std::vector<Picture>& table, const std::string& folder, std::string* error);
+// The two tables.
 bool WritePictures(const std::string& resourceFolder, std::string* error);
+bool WritePreviews(const std::string& workingFolder, std::string* error);
 
 // An icon file of one 32-bit image with its opacity mask, as icon readers
 // expect; false when it cannot be written.
