@@ -7,8 +7,6 @@
 #include "prompter.h"
 #include "transformcommand.h"
 
-#include <wx/treectrl.h>
-
 #include "components/transform.h"
 #include "engine/entity.h"
 #include "engine/game.h"
@@ -38,7 +36,7 @@ void GameMainFrame::OnOpenMap(wxCommandEvent& event) {
         GetPrompter().Choose(this, "The current level directory is: '" + wxString::FromUTF8(game->m_levelsFolder) + "'",
                              "Open Level File", choices);
     if (!chosen || *chosen >= static_cast<int>(game->m_levelList.size())) return;
-    m_entityTree->UnselectAll();
+    SelectOnlyInTree({});
     ClearInspector();
     game->m_pendingLevel = game->m_levelList[static_cast<size_t>(*chosen)];
     UpdateTitleFromLevel();

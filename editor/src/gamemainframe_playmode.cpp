@@ -185,6 +185,7 @@ void GameMainFrame::OnSetSpawner(wxCommandEvent& event) {
     KMAT::Vector3 point;
     if (!spawner || !PickPointUnderMouse(&point)) return;
     if (KUTL::KelvoPointer<KENG::Transform> transform = spawner->GetTransform()) transform->SetTranslation(point);
+    SelectOnlyInTree({spawner});
 }
 
 void GameMainFrame::OnSetSpawnerAndSpawn(wxCommandEvent& event) {

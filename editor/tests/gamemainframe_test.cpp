@@ -696,6 +696,13 @@ TEST_F(PlayModeTest, TheSpawnerGoesToTheGroundPointUnderTheMouseWhilePhysicsIsPa
     ASSERT_TRUE(spawner);
     EXPECT_NEAR(spawner->GetTransform()->GetTranslation().x, 30.0f, 0.5f);
     EXPECT_TRUE(m_enterGame->IsEnabled());  // still editing
+    // The spawner alone is selected, as one undo step.
+    ASSERT_EQ(m_frame->GetSelection().size(), 1u);
+    EXPECT_EQ(m_frame->GetSelection()[0], spawner);
+    const size_t steps = m_frame->GetCommandQueue().GetUndoCount();
+    Choose(m_frame, "Set Spawner");
+    EXPECT_EQ(m_frame->GetCommandQueue().GetUndoCount(), steps + 1);
+    EXPECT_EQ(m_frame->GetSelection().size(), 1u);
 }
 
 // The texts of the tree's lines under its root, in order.
@@ -1082,10 +1089,13 @@ TEST_F(GameMainFrameTest, OpeningALevelOffersTheLevelListAndNoKeepsTheUnsavedCha
     std::string choices = "Open Level File|The current level directory is: '" + Game().m_levelsFolder + "'";
     for (const std::string& level : levels) choices += "|" + level;
 
+    m_frame->SelectEntityInTree((*m_engine)->CreateEntity("Chosen"));
+    ASSERT_EQ(m_frame->GetSelection().size(), 1u);
     m_frame->MarkDirty();
     m_prompter.answer = KEDT::Answer::No;
     m_prompter.choice = 1;
     ClickTool(m_frame, "Open Map");
+    EXPECT_TRUE(m_frame->GetSelection().empty());
     ASSERT_EQ(m_prompter.asked.size(), 2u);
     EXPECT_EQ(m_prompter.asked[0],
               "Save the Map?|There are unsaved changes on the map! Do you want to save?|information");
