@@ -140,6 +140,7 @@ public:
     static KUTL::KelvoPointer<KelvoGFX::iCamera> GetPreviewCamera();
     EditorSplashScreen* GetSplash() const { return m_splash.get(); }
     PopUpWindow* GetPopUp() const { return m_popUp; }
+    GameObjectEditor* GetArchetypeEditor() const { return m_archetypeEditor; }
     wxAuiNotebook* GetEditorNotebook() const { return m_editorNotebook; }
     // The engine's window over the viewport canvas.
     HWND GetViewportHandle() const { return m_canvasContext ? m_canvasContext->Handle() : nullptr; }
@@ -169,6 +170,9 @@ protected:
     // viewport presents (put there at the tick after it is drawn).
     void OnCaptureWindow(wxCommandEvent& event) override;
     void OnCaptureGame(wxCommandEvent& event) override;
+    // A fresh archetype in the archetype dialog, shown modally (unless it
+    // is already); the archetype is destroyed when the dialog ends.
+    void OnOpenArchetypeEditor(wxCommandEvent& event) override;
     // The level saved (the first save of "Empty" asks for a name) and, once
     // written, marked saved.
     void OnSaveMap(wxCommandEvent& event) override;

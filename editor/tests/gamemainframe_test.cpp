@@ -35,6 +35,7 @@
 #include "performancecounter.h"
 #include "testroad/scriptedinput.h"
 #include "viewportcanvas.h"
+#include "gameobjecteditor.h"
 #include "popupwindow.h"
 #include "prompter.h"
 #include "selectioncommand.h"
@@ -48,6 +49,7 @@
 #include "components/model.h"
 #include "components/transform.h"
 #include "engine/entity.h"
+#include "engine/factory.h"
 #include "systems/graphics.h"
 #include "systems/inputsystem.h"
 #include "systems/physics.h"
@@ -342,6 +344,27 @@ struct NoSelection : KEDT::SelectionTarget {
     void ClearInspector() override {}
     void InspectEntity(const KUTL::KelvoPointer<KENG::Entity>&) override {}
 };
+
+TEST_F(GameMainFrameTest, TheArchetypeEditorShowsAFreshArchetypeModallyAndEndsWithoutOne) {
+    Start();
+    wxWindow* button = FindByToolTip(m_frame, "Open Archetype Editor");
+    ASSERT_NE(button, nullptr);
+    KEDT::GameObjectEditor* dialog = m_frame->GetArchetypeEditor();
+    KENG::Factory& factory = KENG::g_engine->m_factory;
+    uint32_t archetype = 0;
+    bool modal = false;
+    // Ended as Escape ends it: without a close request.
+    wxTheApp->CallAfter([&] {
+        modal = dialog->IsModal();
+        if (dialog->GetArchetype()) archetype = dialog->GetArchetype()->m_objectID;
+        dialog->EndModal(wxID_CANCEL);
+    });
+    Click(button);
+    EXPECT_TRUE(modal);
+    ASSERT_NE(archetype, 0u);
+    EXPECT_FALSE(factory.FindObject(archetype)) << "no archetype left behind";
+    EXPECT_FALSE(dialog->IsShown());
+}
 
 TEST_F(GameMainFrameTest, UndoAndRedoButtonsFollowTheQueueAndOnlyLevelChangesMarkDirty) {
     Start();
