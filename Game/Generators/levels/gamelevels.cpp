@@ -83,7 +83,9 @@ KENG::LevelData Daylight() {
 
 // The course: a point-to-point run along +Y. Each track piece is 300 wide
 // and 1000 long, its top at height 0, centred on its row's y; the gap
-// between two pieces is crossed from the jump pad.
+// between two pieces is crossed from the jump pad. The last two pieces lie
+// beyond the finale trigger: a ship coasts there with its motors off for the
+// finale's 13 s (about 4.5 times its speed, some 1500 at full throttle).
 struct TrackPiece {
     const char* model;  // "m_rock_track_00" or "m_metal_track_00"
     float y;
@@ -91,7 +93,8 @@ struct TrackPiece {
 const TrackPiece kCourse[] = {
     {"m_rock_track_00", 0.0f},     {"m_metal_track_00", 1000.0f}, {"m_rock_track_00", 2000.0f},
     {"m_metal_track_00", 3000.0f}, {"m_rock_track_00", 4150.0f},  {"m_metal_track_00", 5150.0f},
-    {"m_rock_track_00", 6150.0f},  {"m_metal_track_00", 7150.0f},
+    {"m_rock_track_00", 6150.0f},  {"m_metal_track_00", 7150.0f}, {"m_rock_track_00", 8150.0f},
+    {"m_metal_track_00", 9150.0f},
 };
 // The checkpoints in course order after the finish line, 10 above the track.
 const float kCheckPoints[] = {600.0f, 1300.0f, 2000.0f, 2800.0f, 4300.0f, 5000.0f, 5800.0f, 6500.0f, 7100.0f};
@@ -158,23 +161,24 @@ bool WriteValhalla(const std::string& folder) {
         crusher->AddComponent<VRN::Pulveriser>();
     }
 
-    // The finale: its trigger, the camera's rails and the dragon, which flies
-    // back along the course breathing fire.
+    // The finale: its trigger; the camera climbs beside the course for about
+    // 13 s looking down the pieces beyond it, where the ships coast and the
+    // dragon flies back towards them breathing fire.
     {
         KelvoPointer<KENG::Entity> finale = MakeAt(engine, "FinaleTrigger0", Vector3(0.0f, kFinale, 0.0f));
         finale->GetTransform()->SetScale(Vector3(60.0f, 60.0f, 60.0f));
         AddModel(*finale, "m_editor_gizmo_finishLine", "sphere");
         finale->AddComponent<VRN::FinaleTrigger>();
         AddRailChain(engine, "FinalCameraRail_", {Vector3(250.0f, kFinale - 300.0f, 150.0f),
-                                                  Vector3(250.0f, kFinale + 400.0f, 150.0f)});
+                                                  Vector3(250.0f, kFinale + 2400.0f, 2600.0f)});
         AddRailChain(engine, "FinalLookAtCameraRail_",
-                     {Vector3(0.0f, kFinale + 100.0f, 10.0f), Vector3(0.0f, kFinale + 700.0f, 40.0f)});
+                     {Vector3(0.0f, kFinale + 100.0f, 10.0f), Vector3(0.0f, kFinale + 2500.0f, 0.0f)});
         AddRailChain(engine, "DragonRail_",
-                     {Vector3(0.0f, kFinale + 700.0f, 120.0f), Vector3(0.0f, kFinale + 200.0f, 60.0f),
-                      Vector3(0.0f, kFinale - 400.0f, 60.0f), Vector3(0.0f, kFinale - 900.0f, 150.0f)},
+                     {Vector3(0.0f, kFinale + 1900.0f, 120.0f), Vector3(0.0f, kFinale + 1400.0f, 60.0f),
+                      Vector3(0.0f, kFinale + 800.0f, 60.0f), Vector3(0.0f, kFinale + 300.0f, 150.0f)},
                      {"", "fire", "killfire", ""});
         KelvoPointer<VRN::Creature> dragon =
-            MakeAt(engine, "FinalDragon0", Vector3(0.0f, kFinale + 700.0f, 120.0f))->AddComponent<VRN::Creature>();
+            MakeAt(engine, "FinalDragon0", Vector3(0.0f, kFinale + 1900.0f, 120.0f))->AddComponent<VRN::Creature>();
         dragon->m_modelPath = "Models\\m_creature_dragon_00.kmb";
         dragon->m_railName = "DragonRail_0";
     }
