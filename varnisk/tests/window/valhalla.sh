@@ -83,5 +83,6 @@ if [ "$mode" != headless ]; then
   [ $shown = 1 ] || { echo "no screenshot shows the results" >&2; status=1; }
 fi
 [ $status = 0 ] || grep -v 'Internal Failure\|Skipping viewport\|^ALSA\|^AL lib' "$log" | tail -40 >&2
-[ $status = 0 ] && echo "Valhalla's drive: levels removed $levels; log $log and screenshots $stem-*.png"
+[ $status = 0 ] && echo "Valhalla's drive: levels removed $levels; log $log"
+[ $status = 0 ] && [ "$mode" != headless ] && echo "screenshots $stem-*.png"
 exit $status
