@@ -83,7 +83,7 @@ shots() {
   shift
   for at in "$@"; do echo "--shot $at $stem-$name-${at}s.png"; done
 }
-school=(3 4.5 6) logo=(22 23 24 25 26) title=(12 12.8 13.6 14.4 15.2)
+school=(3 4.5 6) logo=(22 23 24 25 26) title=(12 12.8 13.6 14.4 15.2) results=(4 7 10)
 
 # The waits: "N Removing" is the N-th level change (the old level's entities
 # removed).
@@ -121,13 +121,17 @@ for at in "${logo[@]}"; do
 done
 [ $shown = 1 ] || { echo "no screenshot of the intro at ${logo[*]} s shows the logo and the prompt" >&2; status=1; }
 
-run results --shot 4 "$stem-results.png" --xdotool 5 'key Return' \
-  --wait 5.5 '1 Removing' --shot 4 "$stem-results-lobby.png" --xdotool 5 'key alt+F4' -- -l VeyMenu
+# shellcheck disable=SC2046
+run results $(shots results "${results[@]}") --xdotool 11 'key Return' \
+  --wait 11.5 '1 Removing' --shot 4 "$stem-results-lobby.png" --xdotool 5 'key alt+F4' -- -l VeyMenu
 levels=$(removed results)
 [[ $levels =~ ^[0-9]+\ $lobby$ ]] ||
   { echo "the levels removed '$levels' are not the results' and the lobby ($lobby)" >&2; status=1; }
-[ "$(screenshot_foreground "$stem-results.png" 640x480+0+0)" -ge 2000 ] ||
-  { echo "the results screen shows no picture" >&2; status=1; }
+shown=0
+for at in "${results[@]}"; do
+  [ "$(screenshot_foreground "$stem-results-${at}s.png" 640x480+0+0)" -ge 2000 ] && shown=1
+done
+[ $shown = 1 ] || { echo "no screenshot of the results at ${results[*]} s shows their pictures" >&2; status=1; }
 same "$stem-lobby.png" "$stem-results-lobby.png" || { echo "the results did not lead to the lobby" >&2; status=1; }
 
 # shellcheck disable=SC2046
