@@ -20,8 +20,8 @@
 #   --close SECONDS 'TITLE'    asks the windows of exactly that title to close
 #                              (the close program named by KELVO_CLOSE_REQUEST)
 #   --wait SECONDS 'N TEXT'    waits until the --output file holds N lines with
-#                              TEXT (or the program ended); the seconds of the
-#                              steps after it count from then
+#                              TEXT (or the program ended, or 120 s passed); the
+#                              seconds of the steps after it count from then
 # Without steps it runs as it always did.
 set -euo pipefail
 
@@ -80,8 +80,11 @@ xvfb-run -a -s "-screen 0 $screen" bash -c '
       shot) import -window root "$what" ;;
       close) "$KELVO_CLOSE_REQUEST" "$what" ;;
       wait)
-        while kill -0 $pid 2>/dev/null && [ "$(grep -cF -- "${what#* }" "$output" || true)" -lt "${what%% *}" ]; do
+        tries=0
+        while kill -0 $pid 2>/dev/null && [ $tries -lt 600 ] &&
+              [ "$(grep -cF -- "${what#* }" "$output" || true)" -lt "${what%% *}" ]; do
           sleep 0.2
+          tries=$((tries + 1))
         done
         start=$(date +%s.%N) ;;
     esac

@@ -46,7 +46,10 @@ focus='search --sync --onlyvisible --name ^Vey$ windowfocus --sync'
 run() {
   local name=$1 steps=()
   shift
-  while [ "$1" != -- ]; do steps+=("$1"); shift; done
+  while [ "$1" != -- ]; do
+    case $1 in keydown_* | keyup_*) steps+=("${1/_/ }") ;; *) steps+=("$1") ;; esac
+    shift
+  done
   shift
   bash "$root/scripts/window-screenshot.sh" --output "$stem-$name.log" --xdotool 0 "$focus" \
     --wait 0 "1 Setting up the game" "${steps[@]}" "$stem-$name.png" "" \
@@ -83,19 +86,21 @@ shots() {
   shift
   for at in "$@"; do echo "--shot $at $stem-$name-${at}s.png"; done
 }
+# press SECONDS KEY: the key held down for 0.6 s (a slow frame sees it).
+press() { echo "--xdotool $1 keydown_$2 --xdotool $(awk -v t="$1" 'BEGIN { print t + 0.6 }') keyup_$2"; }
 school=(3 4.5 6) logo=(22 23 24 25 26) title=(12 12.8 13.6 14.4 15.2) results=(4 7 10)
 
 # The waits: "N Removing" is the N-th level change (the old level's entities
 # removed).
 # shellcheck disable=SC2046  # the steps split at spaces, as written
-run flow $(shots intro "${school[@]}") $(shots intro "${logo[@]}") --xdotool 27 'key Return' \
-  --wait 27.5 '1 Removing' --shot 3 "$stem-lobby.png" --xdotool 4 'key Return' --shot 6 "$stem-countdown.png" \
+run flow $(shots intro "${school[@]}") $(shots intro "${logo[@]}") $(press 27 Return) \
+  --wait 28 '1 Removing' --shot 3 "$stem-lobby.png" $(press 4 Return) --shot 6 "$stem-countdown.png" \
   --wait 6.5 '2 Removing' --shot 20 "$stem-race.png" \
-  --xdotool 21 'key Escape' --shot 23 "$stem-pause.png" \
-  --xdotool 24 'key --delay 400 Down Down Down Down' --shot 27 "$stem-quit-to-hangar.png" \
-  --xdotool 28 'key Return' --xdotool 29 'key Up' --shot 30 "$stem-confirm.png" --xdotool 31 'key Return' \
-  --wait 31.5 '3 Removing' --shot 4 "$stem-lobby-again.png" \
-  --xdotool 5 'key Escape' --shot 7 "$stem-exit-prompt.png" --xdotool 8 'key Up' --xdotool 9 'key Return' \
+  $(press 21 Escape) --shot 23 "$stem-pause.png" \
+  $(press 24 Down) $(press 25.5 Down) $(press 27 Down) $(press 28.5 Down) --shot 30 "$stem-quit-to-hangar.png" \
+  $(press 31 Return) $(press 32.5 Up) --shot 34 "$stem-confirm.png" $(press 35 Return) \
+  --wait 36 '3 Removing' --shot 4 "$stem-lobby-again.png" \
+  $(press 5 Escape) --shot 7 "$stem-exit-prompt.png" $(press 8 Up) $(press 9.5 Return) \
   --
 # The intro's level, the lobby's, the race's, then the lobby's with the exit
 # prompt at the shutdown; the lobby looks as it did before the race.
@@ -122,8 +127,8 @@ done
 [ $shown = 1 ] || { echo "no screenshot of the intro at ${logo[*]} s shows the logo and the prompt" >&2; status=1; }
 
 # shellcheck disable=SC2046
-run results $(shots results "${results[@]}") --xdotool 11 'key Return' \
-  --wait 11.5 '1 Removing' --shot 4 "$stem-results-lobby.png" --xdotool 5 'key alt+F4' -- -l VeyMenu
+run results $(shots results "${results[@]}") $(press 11 Return) \
+  --wait 12 '1 Removing' --shot 4 "$stem-results-lobby.png" --xdotool 5 'key alt+F4' -- -l VeyMenu
 levels=$(removed results)
 [[ $levels =~ ^[0-9]+\ $lobby$ ]] ||
   { echo "the levels removed '$levels' are not the results' and the lobby ($lobby)" >&2; status=1; }
