@@ -968,6 +968,25 @@ TEST_F(EditorInputTest, CtrlCPutsTheSelectionOnTheClipboardAsALevelDocumentAndNo
     }
 }
 
+TEST_F(EditorInputTest, WheelFractionsAddUpToWholeNotchesAndTheHorizontalWheelIsIgnored) {
+    KEDT::EditorCamera& camera = m_frame->GetEditorCamera();
+    const auto wheel = [this](int rotation, wxMouseWheelAxis axis) {
+        wxMouseEvent event(wxEVT_MOUSEWHEEL);
+        event.m_wheelRotation = rotation;
+        event.m_wheelDelta = 120;
+        event.m_wheelAxis = axis;
+        event.SetEventObject(m_viewport);
+        m_viewport->ProcessWindowEvent(event);
+    };
+    const KMAT::Vector3 start = camera.GetPosition();
+    wheel(60, wxMOUSE_WHEEL_VERTICAL);
+    EXPECT_NEAR((camera.GetPosition() - start).Length(), 0.0f, 1e-3f);
+    wheel(240, wxMOUSE_WHEEL_HORIZONTAL);
+    EXPECT_NEAR((camera.GetPosition() - start).Length(), 0.0f, 1e-3f);
+    wheel(60, wxMOUSE_WHEEL_VERTICAL);  // the second half makes one notch
+    EXPECT_NEAR((camera.GetPosition() - start).Length(), camera.m_dollyStep, 1e-2f);
+}
+
 int64_t g_counter = 0;
 int64_t Counter() { return g_counter; }
 int64_t CounterFrequency() { return 1000; }
