@@ -7,6 +7,7 @@
 #include <wx/log.h>
 
 #include "game/startup.h"
+#include "gamehooks.h"
 #include "gamemainframe.h"
 #include "win32/nativepath.h"
 
@@ -32,6 +33,7 @@ bool KelvoEditor::OnInit() {
         m_mainFrame = KEDT::GameMainFrame::Instance();
     }
     m_mainFrame->Initialize();
+    KEDT::ConnectGameHooks();
     VRN::SetUpEngineForEditor();
     m_mainFrame->BindToEngine();
     m_mainFrame->SetIcon(wxIcon(win32::ToNativePath("..\\..\\Resources\\Icons\\racing_game.ico"), wxBITMAP_TYPE_ICO));

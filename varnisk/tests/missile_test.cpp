@@ -2,11 +2,19 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
+#include <memory>
 #include <string>
 
 #include "racetest/weapontest.h"
 #include "testsupport/capture.h"
 
+#include "device/dxdevice.h"
+#include "game/editorcamerahook.h"
+#include "graphicstest/fontfiles.h"
+#include "scene/camera.h"
+#include "scene/itext.h"
+#include "scene/scenemanager.h"
 #include "systems/physics.h"
 
 namespace {
@@ -239,6 +247,121 @@ TEST_F(MissileTest, NearAMovingShipTheSpeedCapFollowsIt) {
         missile.UpdateSpeedCap();
         EXPECT_FLOAT_EQ(Rigid(missile).m_maxLinearSpeed, c.cap) << c.offset << " " << c.speed;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The camera the editor hook answers in the label tests.
+KUTL::KelvoPointer<KelvoGFX::iCamera> g_labelCamera;
+KUTL::KelvoPointer<KelvoGFX::iCamera> LabelCamera() { return g_labelCamera; }
+
+class MissileLabelTest : public MissileTest {
+protected:
+    void SetUp() override {
+        MissileTest::SetUp();
+        RaceWithShips(0);
+        DropPlayerZero();
+        Step();
+        KelvoGFX::DXDevice* device = m_engine->GetDevice();
+        // The recording stand-in loads no picture: the font's atlas is cached
+        // as a render target of its size, and the font, which the game loaded
+        // without it, loaded again.
+        graphicstest::AddAtlas(device, "MeiryoUI", 256, 256);
+        device->GetResourceManager()->Remove("_FONT_MeiryoUI_");
+        g_labelCamera = device->CreateCamera(KelvoGFX::Viewport{0, 0, device->GetWindowWidth(), device->GetWindowHeight()});
+        Look(KMAT::Vector3(0, 0, 10), KMAT::Vector3(0, 1, 0));
+        VRN::SetEditorCameraHook(&LabelCamera);
+    }
+    void TearDown() override {
+        VRN::SetEditorCameraHook(nullptr);
+        if (g_labelCamera) m_engine->GetDevice()->DestroyCamera(g_labelCamera);
+        g_labelCamera = KUTL::KelvoPointer<KelvoGFX::iCamera>();
+        MissileTest::TearDown();
+    }
+    void Look(KMAT::Vector3 from, KMAT::Vector3 along) {
+        auto* camera = dynamic_cast<KelvoGFX::Camera*>(g_labelCamera.Get());
+        camera->m_position = from;
+        camera->m_target = from + along;
+        camera->m_up = KMAT::Vector4(0, 0, 1, 0);
+        camera->UpdateTransformCache(true);
+    }
+    // The index of the track's checkpoint at that point.
+    std::size_t PointAt(const KMAT::Vector3& at) {
+        const auto& points = Track().m_checkPoints;
+        for (std::size_t i = 0; i < points.size(); ++i)
+            if (points[i]->GetTransform()->GetTranslation() == at) return i;
+        ADD_FAILURE() << "no checkpoint there";
+        return 0;
+    }
+    std::size_t TextCount() { return m_engine->GetDevice()->GetSceneManager()->GetTexts().size(); }
+};
+
+TEST_F(MissileLabelTest, EachCheckpointGetsALabelShowingItsScoreWhereTheEditorCameraSeesIt) {
+    Engine().m_launchOptions.openEditor = true;
+    const std::size_t textsBefore = TextCount();
+    VRN::Missile& missile = AddMissile("Missile", KMAT::Vector3(0, 100, 10));
+    Step();
+    const auto& points = Track().m_checkPoints;
+    ASSERT_EQ(missile.m_scoreLabels.size(), points.size());
+    EXPECT_EQ(TextCount(), textsBefore + points.size());
+    // 1000 ahead: shown at the middle of the 2D space with its score; 2000
+    // and more away: hidden.
+    const std::size_t near = PointAt(TrackLayout::CheckPoint(0));
+    const std::size_t far = PointAt(TrackLayout::CheckPoint(1));
+    KelvoGFX::iText* label = missile.m_scoreLabels[near].Get();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetLayerMask(), 1);
+    EXPECT_EQ(label->m_x, 640.0f);
+    EXPECT_EQ(label->m_y, 360.0f);
+    EXPECT_EQ(label->m_color, KelvoGFX::Color(0, 0, 0, 1));
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%.4f", missile.ScoreTarget(*points[near]->GetTransform(), true, false));
+    EXPECT_EQ(label->m_text, expected);
+    EXPECT_EQ(missile.m_scoreLabels[far]->GetLayerMask(), 0);
+
+    // A checkpoint in the camera's eye plane has no place on screen.
+    Look(TrackLayout::CheckPoint(0) - KMAT::Vector3(500, 0, 0), KMAT::Vector3(0, 1, 0));
+    Step();
+    EXPECT_EQ(missile.m_scoreLabels[near]->GetLayerMask(), 0);
+    // Without the editor's camera every label is hidden.
+    Look(KMAT::Vector3(0, 0, 10), KMAT::Vector3(0, 1, 0));
+    Step();
+    EXPECT_EQ(missile.m_scoreLabels[near]->GetLayerMask(), 1);
+    VRN::SetEditorCameraHook(nullptr);
+    Step();
+    for (const auto& each : missile.m_scoreLabels) EXPECT_EQ(each->GetLayerMask(), 0);
+
+    // A copy starts with no labels and leaves the source's at its shutdown.
+    auto copy = std::make_unique<VRN::Missile>(missile);
+    EXPECT_TRUE(copy->m_scoreLabels.empty());
+    copy->Shutdown();
+    copy.reset();
+    EXPECT_EQ(TextCount(), textsBefore + points.size());
+    missile.Shutdown();
+    EXPECT_TRUE(missile.m_scoreLabels.empty());
+    EXPECT_EQ(TextCount(), textsBefore);
+}
+
+TEST_F(MissileLabelTest, OutsideTheEditorNoLabelIsMade) {
+    Engine().m_launchOptions.openEditor = false;
+    VRN::Missile& missile = AddMissile("Missile", KMAT::Vector3(0, 100, 10));
+    const std::size_t textsBefore = TextCount();
+    Step();
+    EXPECT_TRUE(missile.m_scoreLabels.empty());
+    EXPECT_EQ(TextCount(), textsBefore);
+}
+
+TEST_F(MissileLabelTest, TheMissilesRemovalDestroysItsLabels) {
+    Engine().m_launchOptions.openEditor = true;
+    const std::size_t textsBefore = TextCount();
+    AddMissile("Missile", KMAT::Vector3(0, 100, 10));
+    Step();
+    EXPECT_GT(TextCount(), textsBefore);
+    Engine().RemoveEntity("Missile");
+    Step();
+    EXPECT_EQ(TextCount(), textsBefore);
 }
 
 }  // namespace

@@ -7,12 +7,18 @@
 // ship within 200 and hit every AI agent within 200.
 
 #include <optional>
+#include <vector>
 
 #include "kelvopointer.h"
 #include "quaternion.h"
 #include "vector3.h"
 
 #include "engine/component.h"
+
+namespace KelvoGFX {
+class iDevice;
+class iText;
+}  // namespace KelvoGFX
 
 namespace KENG {
 class Body;
@@ -25,6 +31,15 @@ namespace VRN {
 
 class Missile : public KENG::Component {
 public:
+    // The editor's score labels, one per checkpoint. A copy of a missile
+    // starts with none: each missile destroys only the texts it made.
+    class ScoreLabels : public std::vector<KUTL::KelvoPointer<KelvoGFX::iText>> {
+    public:
+        ScoreLabels() = default;
+        ScoreLabels(const ScoreLabels&) : std::vector<KUTL::KelvoPointer<KelvoGFX::iText>>() {}
+        ScoreLabels& operator=(const ScoreLabels&) { return *this; }
+    };
+
     // A candidate target with its score.
     struct Choice {
         KUTL::KelvoPointer<KENG::Transform> target;
@@ -35,8 +50,18 @@ public:
     // Subscribes OnDestroyed to the entity's Destructible (which must be there).
     void Initialize() override;
     // Launch sounds on the first update; target selection; with a target the
-    // detonation check, speed cap, steering, feelers and debug drawing.
+    // detonation check, speed cap, steering, feelers and debug drawing; in
+    // the editor (the openEditor launch option) the score labels.
     void Update(float dt) override;
+    // Destroys its score labels.
+    void Shutdown() override;
+    // One label per checkpoint of the race's track (made in "MeiryoUI",
+    // black, when missing), placed where the editor's camera sees the
+    // checkpoint and showing its score ("%.4f"); shown (layer mask 1) only
+    // for a checkpoint within 2000 of that camera whose point falls inside
+    // the 1280 x 720 2D space, else hidden (layer mask 0). Without the
+    // editor's camera every label is hidden.
+    void UpdateEditorLabels(KelvoGFX::iDevice* device);
 
     // Keeps a lock on an agent; else the best agent, else the first or next
     // waypoint.
@@ -81,6 +106,7 @@ public:
     float m_proximityTimer = 0.25f;
     bool m_fuseArmed = false;
     float m_fuseTime = 0.0f;
+    ScoreLabels m_scoreLabels;
     float m_distancePenaltyMax = 3000.0f;
     float m_angleWeight = 1.0f;
     float m_distanceWeight = 0.5f;

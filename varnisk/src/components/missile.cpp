@@ -15,6 +15,8 @@
 #include "device/idevice.h"
 #include "kaud/emitter.h"
 #include "rigidbody.h"
+#include "scene/camera.h"
+#include "scene/itext.h"
 
 #include "components/body.h"
 #include "components/destructible.h"
@@ -26,6 +28,7 @@
 #include "engine/entity.h"
 #include "engine/game.h"
 #include "framework/controller.h"
+#include "game/editorcamerahook.h"
 #include "game/gamelookup.h"
 #include "game/trackmanager.h"
 #include "moduleinterface/engineobjectconstructor.h"
@@ -44,6 +47,9 @@ constexpr float kNearExemption = 800.0f;
 constexpr float kProximity = 50.0f;
 constexpr float kBlastRadius = 200.0f;
 constexpr int kRayLayer = 3;
+constexpr float kLabelReach = 2000.0f;
+constexpr int kVirtualWidth = 1280;
+constexpr int kVirtualHeight = 720;
 const KMAT::Vector3 kForward(0.0f, 1.0f, 0.0f);
 const KMAT::Vector3 kUp(0.0f, 0.0f, 1.0f);
 
@@ -97,22 +103,76 @@ void Missile::Update(float dt) {
         m_firstUpdate = false;
     }
     SelectTarget();
-    KENG::Transform* target = m_target.Get();
-    if (!target) return;
-    if (KENG::Entity* entity = EntityOf(target))
-        if (Ship* ship = entity->GetComponent<Ship>().Get()) ship->AddIncomingMissile(KUTL::KelvoPointer<Missile>(m_self));
-    CheckDetonation(dt);
-    UpdateSpeedCap();
-    SteerToTarget(dt);
-    AvoidObstacles(dt);
-    if (device) {
-        const KMAT::Vector3 p = Position();
-        const KMAT::Vector3 aim = GetAimPoint();
-        device->SetDebugColor(KelvoGFX::Color(1.0f, 0.0f, 1.0f, 1.0f));
-        device->MoveTo(p.x, p.y, p.z);
-        device->LineTo(aim.x, aim.y, aim.z, 1);
-        device->DrawSphere(KMAT::Matrix4::Translation(p.x, p.y, p.z) * KMAT::Matrix4::Scale(50.0f, 50.0f, 50.0f),
-                           KelvoGFX::Color(1.0f, 0.0f, 1.0f, 1.0f), 1);
+    if (KENG::Transform* target = m_target.Get()) {
+        if (KENG::Entity* entity = EntityOf(target))
+            if (Ship* ship = entity->GetComponent<Ship>().Get())
+                ship->AddIncomingMissile(KUTL::KelvoPointer<Missile>(m_self));
+        CheckDetonation(dt);
+        UpdateSpeedCap();
+        SteerToTarget(dt);
+        AvoidObstacles(dt);
+        if (device) {
+            const KMAT::Vector3 p = Position();
+            const KMAT::Vector3 aim = GetAimPoint();
+            device->SetDebugColor(KelvoGFX::Color(1.0f, 0.0f, 1.0f, 1.0f));
+            device->MoveTo(p.x, p.y, p.z);
+            device->LineTo(aim.x, aim.y, aim.z, 1);
+            device->DrawSphere(KMAT::Matrix4::Translation(p.x, p.y, p.z) * KMAT::Matrix4::Scale(50.0f, 50.0f, 50.0f),
+                               KelvoGFX::Color(1.0f, 0.0f, 1.0f, 1.0f), 1);
+        }
+    }
+    KENG::Engine* engine = GetEngine();
+    if (engine && engine->m_launchOptions.openEditor) UpdateEditorLabels(device);
+}
+
+void Missile::Shutdown() {
+    KelvoGFX::iDevice* device = effects::DeviceOf(*this);
+    for (const KUTL::KelvoPointer<KelvoGFX::iText>& label : m_scoreLabels)
+        if (device && label) device->DestroyText(label);
+    m_scoreLabels.clear();
+}
+
+void Missile::UpdateEditorLabels(KelvoGFX::iDevice* device) {
+    GrandPrix* race = GetGrandPrix(*this).Get();
+    TrackManager* track = race ? race->GetTrackManager().Get() : nullptr;
+    if (!device || !track) return;
+    const KUTL::KelvoPointer<KelvoGFX::iCamera> camera = GetEditorViewCamera();
+    auto* view = dynamic_cast<KelvoGFX::Camera*>(camera.Get());
+    const std::vector<KUTL::KelvoPointer<VeyCheckPoint>>& points = track->m_checkPoints;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (m_scoreLabels.size() <= i) {
+            KUTL::KelvoPointer<KelvoGFX::iText> text = device->CreateText("MeiryoUI");
+            m_scoreLabels.push_back(text);
+            if (KelvoGFX::iText* made = text.Get()) {
+                made->m_color = KelvoGFX::Color(0.0f, 0.0f, 0.0f, 1.0f);
+                made->SetLayerMask(1);
+            }
+        }
+        KelvoGFX::iText* label = m_scoreLabels[i].Get();
+        if (!label) continue;
+        KENG::Transform* transform = points[i] ? points[i]->GetTransform().Get() : nullptr;
+        bool visible = false;
+        if (transform && view) {
+            const KMAT::Vector3 at = transform->GetTranslation();
+            visible = (at - view->m_position).Length() < kLabelReach;
+            if (visible) {
+                // Outside the back buffer unless the projection places it.
+                int x = -1;
+                int y = -1;
+                device->WorldToVirtual(camera, at, &x, &y);
+                label->m_x = static_cast<float>(x);
+                label->m_y = static_cast<float>(y);
+                // The coordinates are the 2D space's (1280 x 720), whatever
+                // the back buffer's size.
+                visible = x >= 0 && x < kVirtualWidth && y >= 0 && y < kVirtualHeight;
+                if (visible) {
+                    char text[256];
+                    std::snprintf(text, sizeof text, "%.4f", ScoreTarget(*transform, true, false));
+                    label->m_text = text;
+                }
+            }
+        }
+        label->SetLayerMask(visible ? 1 : 0);
     }
 }
 
