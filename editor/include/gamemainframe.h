@@ -23,7 +23,9 @@
 #include "frameticker.h"
 #include "gizmohost.h"
 #include "gizmomaster.h"
+#include "inspectorserializer.h"
 #include "mainframebase.h"
+#include "propertybinding.h"
 #include "vector3.h"
 #include "versioncheck.h"
 #include "windowswitch.h"
@@ -31,6 +33,8 @@
 #include "engine/referenceobject.h"
 
 class wxPropertyGridManager;
+class wxPropertyGridEvent;
+class wxPropertyGridPage;
 
 namespace KENG {
 class Entity;
@@ -46,6 +50,7 @@ class GameMainFrame : public MainFrameBase,
                       public KENG::ReferenceObject,
                       public SelectionTarget,
                       public GizmoHost,
+                      public PropertyEditTarget,
                       private TickTarget {
 public:
     // The frame, made on first use.
@@ -65,10 +70,12 @@ public:
     // focus, previews, gizmos, undo buttons, converter, device, child
     // windows, then the ticker.
     void BindToEngine();
-    // Before the engine's frame: gizmos, camera, input, viewport, grid.
+    // Before the engine's frame: the tree's late-tagged lines, gizmos, camera,
+    // input, viewport (with the inspector's refresh), grid.
     void Update(float dt) override;
-    // After the engine's frame: the first level's arrival (splash closed,
-    // frame shown), the bell, camera, pop-up, version message.
+    // After the engine's frame: the tree's late-tagged lines, the first
+    // level's arrival (splash closed, frame shown), the bell, camera, pop-up,
+    // version message.
     void PostUpdate(float dt) override;
     using wxWindow::Update;
 
@@ -116,8 +123,23 @@ public:
     void SetSelection(const std::vector<KUTL::KelvoPointer<KENG::Entity>>& entities) override;
     const std::vector<KUTL::KelvoPointer<KENG::Entity>>& GetSelection() const { return m_selectedEntities; }
     wxTreeCtrl* GetEntityTree() const { return m_entityTree; }
+    // The inspector's page emptied (its bindings stay until the next
+    // entity is shown).
     void ClearInspector() override;
+    // The page rebuilt for the entity (the Editor system told of it first);
+    // an empty pointer leaves it empty.
     void InspectEntity(const KUTL::KelvoPointer<KENG::Entity>& entity) override;
+    // The row of that full name on the inspector's page, or null.
+    wxPGProperty* FindInspectorProperty(const wxString& name) override;
+    // An edit's command onto the command queue.
+    void PushEdit(IEditorCommand* command) override;
+    // Every bound row that is not being edited shown again from its member;
+    // the page rebuilt first when the entity's layout changed, emptied when
+    // the entity is gone.
+    void RefreshInspector();
+    // The inspector's grid and its page "Main Page".
+    wxPropertyGridManager* GetPropertyGrid() const { return m_propertyGrid; }
+    wxPropertyGridPage* GetInspectorPage() const;
     // The entity under the mouse (its body on the picking layer, physics
     // running), and the world point under a viewport pixel: a body's point,
     // else the ground plane's.
@@ -274,11 +296,15 @@ private:
     // check, level saving, input and undo buttons: what this frame calls of
     // them, each in the file of its own.
     void CreateInspector();
-    void RefreshInspector();
+    // The edited row's handler, the level marked dirty; never vetoed.
+    void OnPropertyGridChanging(wxPropertyGridEvent& event);
     void InitEntityTree();
     void ConnectEntityTree();
     void ShutdownEntityTree();
     void OnEntityCreated(KUTL::KelvoPointer<KENG::Entity> entity);
+    // Lines of entities listed since the last call that have been tagged
+    // "noPropGrid" since their creation taken out; run every tick.
+    void UnlistTaggedEntities();
     void OnEntityRemoved(KUTL::KelvoPointer<KENG::Entity> entity);
     void BuildPreviewList();
     void RefreshCreatorList();
@@ -324,6 +350,12 @@ private:
     UndoRedoButtons m_undoRedoButtons{m_undoSwitch, m_redoSwitch};
     std::vector<KUTL::KelvoPointer<KENG::Entity>> m_selectedEntities;
     wxPropertyGridManager* m_propertyGrid = nullptr;
+    PropertyBindingList m_bindings;
+    // The entity the page shows and the layout it was built from.
+    KUTL::KelvoPointer<KENG::Entity> m_inspectedEntity;
+    InspectorLayout m_inspectorLayout;
+    // Listed by the created signal since the last tick, before their tags.
+    std::vector<KUTL::KelvoPointer<KENG::Entity>> m_newlyListed;
     GameObjectEditor* m_archetypeEditor = nullptr;
     PopUpWindow* m_popUp = nullptr;
     uint8_t m_dirty = 0;

@@ -111,6 +111,7 @@ void GameMainFrame::BindToEngine() {
 }
 
 void GameMainFrame::Update(float dt) {
+    UnlistTaggedEntities();
     m_gizmoMaster.UpdateWithSelection(dt, m_selectedEntities);
     m_camera.Update(dt);
     UpdateEditorInput();
@@ -131,6 +132,7 @@ void GameMainFrame::SyncViewport() {
 }
 
 void GameMainFrame::PostUpdate(float dt) {
+    UnlistTaggedEntities();
     if (m_levelReady) {
         if (m_splash) m_splash->Close();
         // The map event of the hidden realisation comes after its hide and

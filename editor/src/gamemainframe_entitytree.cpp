@@ -65,6 +65,17 @@ void GameMainFrame::ShutdownEntityTree() {
 void GameMainFrame::OnEntityCreated(KUTL::KelvoPointer<KENG::Entity> entity) {
     if (!entity || entity->HasTag("noPropGrid")) return;
     m_entityTree->AppendItem(m_entityTree->GetRootItem(), wxString::FromUTF8(entity->m_name));
+    m_newlyListed.push_back(entity);
+}
+
+// The created signal comes before an entity has its tags (a level's are read
+// after the entity is made): the lines of those tagged since are taken out.
+void GameMainFrame::UnlistTaggedEntities() {
+    for (const KUTL::KelvoPointer<KENG::Entity>& entity : m_newlyListed) {
+        if (!entity || !entity->HasTag("noPropGrid")) continue;
+        if (wxTreeItemId line = FindEntityLine(m_entityTree, *entity); line.IsOk()) m_entityTree->Delete(line);
+    }
+    m_newlyListed.clear();
 }
 
 // Any removal leaves nothing selected and an empty inspector.
