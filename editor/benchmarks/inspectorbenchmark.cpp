@@ -86,7 +86,8 @@ void RefreshInspector(benchmark::State& state) {
     int tick = 0;
     for (auto _ : state) {
         // One row's member changes each time, as a game's update would.
-        run.entity->m_tagList[static_cast<std::size_t>(tick++ % kTags)] = "changed" + std::to_string(tick);
+        ++tick;
+        run.entity->m_tagList[static_cast<std::size_t>(tick % kTags)] = "changed" + std::to_string(tick);
         run.frame->RefreshInspector();
     }
     state.counters["rows"] = run.rows;

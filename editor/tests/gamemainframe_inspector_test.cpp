@@ -14,7 +14,9 @@
 
 #include "editortest/wxenvironment.h"
 #include "enginetest/headlessengine.h"
+#include "gamehooks.h"
 #include "gamemainframe.h"
+#include "game/editorcamerahook.h"
 #include "prompter.h"
 #include "propertypage.h"
 #include "testsupport/tempdir.h"
@@ -33,9 +35,14 @@ static auto* const kWx = ::testing::AddGlobalTestEnvironment(new editortest::WxE
 
 // Answers every question with No.
 struct SilentPrompter : KEDT::Prompter {
-    KEDT::Answer Ask(wxWindow*, const wxString&, const wxString&, bool) override { return KEDT::Answer::No; }
+    KEDT::Answer Ask(wxWindow*, const wxString&, const wxString&, bool, KEDT::Icon) override {
+        return KEDT::Answer::No;
+    }
     void Inform(wxWindow*, const wxString&, const wxString&) override {}
     std::optional<wxString> AskText(wxWindow*, const wxString&, const wxString&, const wxString&) override {
+        return std::nullopt;
+    }
+    std::optional<int> Choose(wxWindow*, const wxString&, const wxString&, const std::vector<wxString>&) override {
         return std::nullopt;
     }
 };
@@ -257,6 +264,15 @@ TEST_F(InspectorFrameTest, EntitiesALevelTagsNoPropGridAreNeverListed) {
     const std::vector<std::string> lines = TreeLines(m_frame->GetEntityTree());
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Crate"), 0);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Crate0"), 1);
+}
+
+TEST_F(InspectorFrameTest, TheGameReachesTheFramesCameraThroughTheHook) {
+    VRN::SetEditorCameraHook(nullptr);
+    EXPECT_FALSE(VRN::GetEditorViewCamera());
+    KEDT::ConnectGameHooks();
+    ASSERT_TRUE(m_frame->GetCamera());
+    EXPECT_TRUE(VRN::GetEditorViewCamera() == m_frame->GetCamera());
+    VRN::SetEditorCameraHook(nullptr);
 }
 
 }  // namespace
