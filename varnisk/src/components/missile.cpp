@@ -126,7 +126,7 @@ void Missile::Update(float dt) {
 }
 
 void Missile::Shutdown() {
-    KelvoGFX::iDevice* device = effects::DeviceOf(*this);
+    KelvoGFX::iDevice* device = KENG::Graphics::DeviceOf(*this);
     for (const KUTL::KelvoPointer<KelvoGFX::iText>& label : m_scoreLabels)
         if (device && label) device->DestroyText(label);
     m_scoreLabels.clear();
