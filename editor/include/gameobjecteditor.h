@@ -11,6 +11,7 @@
 #include <wx/propgrid/manager.h>
 
 #include "gameobjecteditorbase.h"
+#include "propertybinding.h"
 
 #include "engine/component.h"
 #include "engine/entity.h"
@@ -53,6 +54,8 @@ protected:
     wxPropertyGridManager* m_archetypeGrid = nullptr;
     KUTL::KelvoPointer<KENG::Entity> m_archetype;
     std::vector<KUTL::KelvoPointer<KENG::Component>> m_components;
+    // The grid's rows' links (they never move as rows are added).
+    PropertyBindingList m_bindings;
 
 private:
     wxPropertyGridPage* MainPage() const;

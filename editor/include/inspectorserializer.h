@@ -28,6 +28,7 @@ class wxPGProperty;
 class wxPropertyGridPage;
 
 namespace KENG {
+class Component;
 class Entity;
 }
 
@@ -55,6 +56,9 @@ public:
     // An engine object whose group, opened with no member record at the
     // object's address, owns the value rows inside it.
     void AddOwner(const KUTL::KelvoPointer<KENG::EngineObject>& object);
+    // A component not attached to any entity, as the entity's walk shows its
+    // own: one category typed by the component's meta type, owning its rows.
+    void SerializeComponent(KENG::Component& component);
 
     const InspectorLayout& GetLayout() const { return m_layout; }
 

@@ -5,6 +5,7 @@
 #include <wx/icon.h>
 #include <wx/sizer.h>
 
+#include "inspectorserializer.h"
 #include "win32/nativepath.h"
 
 #include "components/transform.h"
@@ -81,8 +82,16 @@ void GameObjectEditor::DestroyArchetype() {
 }
 
 void GameObjectEditor::RefreshArchetypeGrid() {
-    if (wxPropertyGridPage* page = MainPage()) page->Clear();
-    if (!m_archetype) return;
+    wxPropertyGridPage* page = MainPage();
+    if (page) page->Clear();
+    m_bindings.clear();
+    if (!m_archetype || !page) return;
+    // No edit target, and the grid has no change handler: an edit in it
+    // changes no member.
+    InspectorSerializer walk(page, &m_bindings, nullptr);
+    walk.SerializeEntity(*m_archetype);
+    for (const KUTL::KelvoPointer<KENG::Component>& component : m_components)
+        if (KENG::Component* added = component.Get()) walk.SerializeComponent(*added);
 }
 
 void GameObjectEditor::OnClose(wxCloseEvent& event) {

@@ -69,6 +69,15 @@ void InspectorSerializer::SerializeEntity(KENG::Entity& entity) {
     m_readOnlyName = nullptr;
 }
 
+void InspectorSerializer::SerializeComponent(KENG::Component& component) {
+    AddOwner(component.m_self);
+    KUTL::MetaType* meta = component.GetMeta();
+    const std::string name = meta->GetName();
+    BeginGroup(name.c_str(), name.c_str(), nullptr, &component);
+    meta->Serialize(&component, *this);
+    EndGroup();
+}
+
 bool InspectorSerializer::IsCopy(const char* name, bool isBool) const {
     if (m_copied) return true;
     if (m_groups.empty()) return false;

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include <wx/frame.h>
+#include <wx/propgrid/props.h>
 
 #include "editortest/wxenvironment.h"
 #include "enginetest/headlessengine.h"
 #include "gameobjecteditor.h"
+#include "propertybinding.h"
 
 #include "components/transform.h"
 #include "engine/factory.h"
@@ -165,6 +167,52 @@ TEST_F(GameObjectEditorTest, ClosingDestroysTheArchetypeAndHidesTheDialog) {
     EXPECT_FALSE(Factory().FindObject(archetype));
     EXPECT_FALSE(m_dialog->GetArchetype());
     EXPECT_TRUE(Factory().FindObject(model)) << "the added components are kept";
+}
+
+// The first float row below row, depth first; null when there is none.
+wxPGProperty* FirstFloatRow(wxPGProperty* row) {
+    for (unsigned i = 0; i < row->GetChildCount(); ++i) {
+        wxPGProperty* child = row->Item(i);
+        if (dynamic_cast<wxFloatProperty*>(child) && KEDT::GetBinding(child)) return child;
+        if (wxPGProperty* found = FirstFloatRow(child)) return found;
+    }
+    return nullptr;
+}
+
+TEST_F(GameObjectEditorTest, TheGridShowsTheArchetypeThenEachAddedTypeAndItsEditsChangeNothing) {
+    Open();
+    wxPropertyGridPage* page = m_dialog->m_archetypeGrid->GetPage("Main Page");
+    ASSERT_NE(page, nullptr);
+    wxPGProperty* root = page->GetRoot();
+    ASSERT_EQ(root->GetChildCount(), 1u);  // the archetype alone, its Transform inside
+    const std::string archetypeType = m_dialog->GetArchetype()->GetMeta()->GetName();
+    EXPECT_EQ(root->Item(0)->GetLabel().ToStdString(), archetypeType);
+
+    Move(m_dialog->m_availableList, m_dialog->m_addComponentButton, {"Model", "Body"});
+    const std::vector<std::string> types = ComponentTypes();
+    ASSERT_EQ(types.size(), 2u);
+    std::vector<std::string> groups;
+    for (unsigned i = 0; i < root->GetChildCount(); ++i) groups.push_back(root->Item(i)->GetLabel().ToStdString());
+    EXPECT_EQ(groups, (std::vector<std::string>{archetypeType, types[0], types[1]}));
+
+    // A value typed into a row of an added component's group, as the grid
+    // reports it: the member keeps its value.
+    wxPGProperty* row = nullptr;
+    for (unsigned i = 1; i < root->GetChildCount() && !row; ++i) row = FirstFloatRow(root->Item(i));
+    ASSERT_NE(row, nullptr);
+    const auto* member = static_cast<const float*>(KEDT::GetBinding(row)->m_value);
+    const float before = *member;
+    wxPropertyGridEvent edit(wxEVT_PG_CHANGING, m_dialog->m_archetypeGrid->GetId());
+    edit.SetEventObject(m_dialog->m_archetypeGrid);
+    edit.SetProperty(row);
+    edit.SetPropertyValue(wxVariant(static_cast<double>(before) + 123.0));
+    m_dialog->m_archetypeGrid->ProcessWindowEvent(edit);
+    row->SetValue(wxVariant(static_cast<double>(before) + 123.0));
+    EXPECT_EQ(*member, before);
+
+    // Removing a type takes its group away.
+    Move(m_dialog->m_attachedList, m_dialog->m_removeComponentButton, {types[0]});
+    EXPECT_EQ(root->GetChildCount(), 2u);
 }
 
 }  // namespace
