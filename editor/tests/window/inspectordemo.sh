@@ -7,8 +7,7 @@
 # level (the title's "*") and the row (a screenshot); the Undo button gives
 # the row its value back (a screenshot, the row as before the edit, once the
 # selection moved to another row); "Enter Game" returns to play. The close
-# question is answered No. (The viewport does not take keys and clicks yet,
-# so the camera is not flown here.)
+# question is answered No.
 # Usage: inspectordemo.sh VARNISK CLOSEREQUEST SHOTS_DIR
 set -euo pipefail
 varnisk=$(realpath "$1") close=$(realpath "$2") shots=$(realpath -m "$3")
@@ -28,6 +27,8 @@ shown="search --sync --onlyvisible --name ^Vey.Reactor.-.Valhalla$ windowfocus -
 steps=(
   --xdotool 0 "$shown mousemove 830 194 click 1 sleep 2"
   --shot 0 "$shots/editor-inspector-editmode.png"
+  --xdotool 0 "mousemove 700 450 mousedown 3 sleep 0.3 keydown w sleep 1 keyup w sleep 0.2 mouseup 3 sleep 1"
+  --shot 0 "$shots/editor-inspector-flown.png"
   --xdotool 0 "mousemove 321 253 click 1 sleep 1 mousemove 249 385 click 1 sleep 1 mousemove 233 253 click 1 sleep 2"
   --shot 0 "$shots/editor-inspector-members.png"
   --xdotool 0 "mousemove 396 476 click 1 sleep 1 key ctrl+a"
@@ -46,7 +47,7 @@ status=0
 bash "$root/scripts/window-screenshot.sh" --screen 1600x900x24 --expect-exit 0 "${steps[@]}" \
   "$shots/editor-inspector-start.png" "" "./$(basename "$varnisk")" --open-editor -l Valhalla \
   >"$shots/editor-inspector.log" 2>&1 || { echo "the editor's run failed" >&2; status=1; }
-for shot in editmode members edited undone play; do
+for shot in editmode flown members edited undone play; do
   [ -f "$shots/editor-inspector-$shot.png" ] || { echo "no screenshot '$shot'" >&2; status=1; }
 done
 if [ $status = 0 ]; then
@@ -55,6 +56,9 @@ if [ $status = 0 ]; then
   }
   edited=$(differ "$shots/editor-inspector-members.png" "$shots/editor-inspector-edited.png")
   undone=$(differ "$shots/editor-inspector-members.png" "$shots/editor-inspector-undone.png")
+  flown=$(compare -metric AE -fuzz 10% "$shots/editor-inspector-editmode.png[935x485+485+240]" \
+           "$shots/editor-inspector-flown.png[935x485+485+240]" null: 2>&1 || true)
+  [ "${flown%%.*}" -gt 5000 ] || { echo "the flight changed nothing in the viewport ($flown pixels)" >&2; status=1; }
   [ "${edited%%.*}" -gt 40 ] || { echo "the typed value did not show in its row ($edited pixels)" >&2; status=1; }
   [ "${undone%%.*}" -le 10 ] || { echo "the undo did not give the row its value back ($undone pixels)" >&2; status=1; }
 fi
