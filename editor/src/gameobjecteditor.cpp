@@ -5,7 +5,7 @@
 #include <wx/icon.h>
 #include <wx/sizer.h>
 
-#include "inspectorserializer.h"
+#include "propertyserializer.h"
 #include "win32/nativepath.h"
 
 #include "components/transform.h"

@@ -1,4 +1,4 @@
-#include "inspectorserializer.h"
+#include "propertyserializer.h"
 
 #include <cstring>
 

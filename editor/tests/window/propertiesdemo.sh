@@ -8,7 +8,7 @@
 # the row its value back (a screenshot, the row as before the edit, once the
 # selection moved to another row); "Enter Game" returns to play. The close
 # question is answered No.
-# Usage: inspectordemo.sh VARNISK CLOSEREQUEST SHOTS_DIR
+# Usage: propertiesdemo.sh VARNISK CLOSEREQUEST SHOTS_DIR
 set -euo pipefail
 varnisk=$(realpath "$1") close=$(realpath "$2") shots=$(realpath -m "$3")
 root=$(cd "$(dirname "$0")/../../.." && pwd)
@@ -26,42 +26,42 @@ rows="140x18+328+467"
 shown="search --sync --onlyvisible --name ^Vey.Reactor.-.Valhalla$ windowfocus --sync %1 sleep 4"
 steps=(
   --xdotool 0 "$shown mousemove 830 194 click 1 sleep 2"
-  --shot 0 "$shots/editor-inspector-editmode.png"
+  --shot 0 "$shots/editor-properties-editmode.png"
   --xdotool 0 "mousemove 700 450 mousedown 3 sleep 0.3 keydown w sleep 1 keyup w sleep 0.2 mouseup 3 sleep 1"
-  --shot 0 "$shots/editor-inspector-flown.png"
+  --shot 0 "$shots/editor-properties-flown.png"
   --xdotool 0 "mousemove 321 253 click 1 sleep 1 mousemove 249 385 click 1 sleep 1 mousemove 233 253 click 1 sleep 2"
-  --shot 0 "$shots/editor-inspector-members.png"
+  --shot 0 "$shots/editor-properties-members.png"
   --xdotool 0 "mousemove 396 476 click 1 sleep 1 key ctrl+a"
   --xdotool 0 "type 400"
   --xdotool 0.5 "key Return sleep 1"
   --xdotool 0 "search --sync --onlyvisible --name ^Vey.Reactor.-.Valhalla\*$ sleep 1"
-  --shot 0 "$shots/editor-inspector-edited.png"
+  --shot 0 "$shots/editor-properties-edited.png"
   --xdotool 0 "mousemove 349 194 click 1 sleep 1 mousemove 244 520 click 1 sleep 1"
-  --shot 0 "$shots/editor-inspector-undone.png"
+  --shot 0 "$shots/editor-properties-undone.png"
   --xdotool 0 "mousemove 783 194 click 1 sleep 2"
-  --shot 0 "$shots/editor-inspector-play.png"
+  --shot 0 "$shots/editor-properties-play.png"
   --close 0 "Vey Reactor - Valhalla*"
   --xdotool 0 "search --sync --onlyvisible --name ^Unsaved.Changes.Detected!$ windowfocus --sync %1 sleep 1 key alt+n"
 )
 status=0
 bash "$root/scripts/window-screenshot.sh" --screen 1600x900x24 --expect-exit 0 "${steps[@]}" \
-  "$shots/editor-inspector-start.png" "" "./$(basename "$varnisk")" --open-editor -l Valhalla \
-  >"$shots/editor-inspector.log" 2>&1 || { echo "the editor's run failed" >&2; status=1; }
+  "$shots/editor-properties-start.png" "" "./$(basename "$varnisk")" --open-editor -l Valhalla \
+  >"$shots/editor-properties.log" 2>&1 || { echo "the editor's run failed" >&2; status=1; }
 for shot in editmode flown members edited undone play; do
-  [ -f "$shots/editor-inspector-$shot.png" ] || { echo "no screenshot '$shot'" >&2; status=1; }
+  [ -f "$shots/editor-properties-$shot.png" ] || { echo "no screenshot '$shot'" >&2; status=1; }
 done
 if [ $status = 0 ]; then
   differ() {  # A.png B.png: the pixels of the z row's value that differ
     compare -metric AE -fuzz 2% "$1[$rows]" "$2[$rows]" null: 2>&1 || true
   }
-  edited=$(differ "$shots/editor-inspector-members.png" "$shots/editor-inspector-edited.png")
-  undone=$(differ "$shots/editor-inspector-members.png" "$shots/editor-inspector-undone.png")
-  flown=$(compare -metric AE -fuzz 10% "$shots/editor-inspector-editmode.png[935x485+485+240]" \
-           "$shots/editor-inspector-flown.png[935x485+485+240]" null: 2>&1 || true)
+  edited=$(differ "$shots/editor-properties-members.png" "$shots/editor-properties-edited.png")
+  undone=$(differ "$shots/editor-properties-members.png" "$shots/editor-properties-undone.png")
+  flown=$(compare -metric AE -fuzz 10% "$shots/editor-properties-editmode.png[935x485+485+240]" \
+           "$shots/editor-properties-flown.png[935x485+485+240]" null: 2>&1 || true)
   [ "${flown%%.*}" -gt 5000 ] || { echo "the flight changed nothing in the viewport ($flown pixels)" >&2; status=1; }
   [ "${edited%%.*}" -gt 40 ] || { echo "the typed value did not show in its row ($edited pixels)" >&2; status=1; }
   [ "${undone%%.*}" -le 10 ] || { echo "the undo did not give the row its value back ($undone pixels)" >&2; status=1; }
 fi
-[ $status = 0 ] || cat "$shots/editor-inspector.log" >&2
+[ $status = 0 ] || cat "$shots/editor-properties.log" >&2
 [ $status = 0 ] && echo "the inspector showed CheckPoint0's members, took a new translation and undid it"
 exit $status

@@ -1,7 +1,7 @@
 // The inspector's per-tick refresh of an entity of about 300 rows beside one
 // engine frame of the same level, in one run, with their ratio printed at
 // the end. Run under an X server:
-//   xvfb-run -a editor_inspector_benchmark [level]      (default "Valhalla")
+//   xvfb-run -a editor_properties_benchmark [level]      (default "Valhalla")
 
 #include <benchmark/benchmark.h>
 
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     wxApp::SetInstance(new wxApp());
     int toolkitArgc = 1;  // the level is ours, not the toolkit's
     if (!wxEntryStart(toolkitArgc, argv) || !wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "editor_inspector_benchmark: the toolkit did not start (no X server?)\n");
+        std::fprintf(stderr, "editor_properties_benchmark: the toolkit did not start (no X server?)\n");
         return 1;
     }
     wxImage::AddHandler(new wxPNGHandler);

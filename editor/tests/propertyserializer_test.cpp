@@ -13,8 +13,8 @@
 
 #include "editortest/wxenvironment.h"
 #include "ieditorcommand.h"
-#include "inspectorserializer.h"
 #include "propertypage.h"
+#include "propertyserializer.h"
 #include "propgridchangecommand.h"
 
 #include "engine/referenceobject.h"

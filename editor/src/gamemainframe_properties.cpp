@@ -5,8 +5,8 @@
 #include <wx/propgrid/propgrid.h>
 
 #include "gamemainframe.h"
-#include "inspectorserializer.h"
 #include "propertypage.h"
+#include "propertyserializer.h"
 
 #include "engine/engine.h"
 #include "engine/entity.h"
