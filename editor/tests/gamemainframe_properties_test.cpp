@@ -12,6 +12,7 @@
 #include <wx/propgrid/propgrid.h>
 #include <wx/treectrl.h>
 
+#include "editortest/toolbuttons.h"
 #include "editortest/wxenvironment.h"
 #include "enginetest/headlessengine.h"
 #include "gamehooks.h"
@@ -47,18 +48,8 @@ struct SilentPrompter : KEDT::Prompter {
     }
 };
 
-wxWindow* FindByToolTip(wxWindow* window, const wxString& tip) {
-    if (dynamic_cast<wxBitmapButton*>(window) && window->GetToolTipText() == tip) return window;
-    for (wxWindow* child : window->GetChildren())
-        if (wxWindow* found = FindByToolTip(child, tip)) return found;
-    return nullptr;
-}
-
-void Click(wxWindow* button) {
-    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
-    click.SetEventObject(button);
-    button->ProcessWindowEvent(click);
-}
+using editortest::Click;
+using editortest::FindByToolTip;
 
 // The editor's frame bound to the engine on the level "Sandbox", ticked by
 // hand, in edit mode.

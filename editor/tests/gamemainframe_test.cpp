@@ -26,6 +26,7 @@
 #include <wx/weakref.h>
 
 #include "editortest/otherwindow.h"
+#include "editortest/toolbuttons.h"
 #include "editortest/windowpixels.h"
 #include "editortest/wxenvironment.h"
 #include "enginetest/headlessengine.h"
@@ -325,19 +326,8 @@ TEST_F(GameMainFrameTest, MinimisingHidesThePopUpAndRestoringShowsIt) {
     EXPECT_EQ(m_frame->GetPopUp()->GetAlpha(), 255);
 }
 
-// The frame's tool button with this tooltip, null when there is none.
-wxWindow* FindByToolTip(wxWindow* window, const wxString& tip) {
-    if (dynamic_cast<wxBitmapButton*>(window) && window->GetToolTipText() == tip) return window;
-    for (wxWindow* child : window->GetChildren())
-        if (wxWindow* found = FindByToolTip(child, tip)) return found;
-    return nullptr;
-}
-
-void Click(wxWindow* button) {
-    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
-    click.SetEventObject(button);
-    button->ProcessWindowEvent(click);
-}
+using editortest::Click;
+using editortest::FindByToolTip;
 
 struct NoSelection : KEDT::SelectionTarget {
     void SetSelection(const std::vector<KUTL::KelvoPointer<KENG::Entity>>&) override {}
