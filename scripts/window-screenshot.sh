@@ -17,6 +17,8 @@
 #                              --xdotool 3 'type --delay 100 abc'
 #   --shot SECONDS NAME.png    a further screenshot (not checked) under its own
 #                              name
+#   --clipboard SECONDS FILE   writes the text of the server's clipboard
+#                              (xclip) into FILE
 #   --close SECONDS 'TITLE'    asks the windows of exactly that title to close
 #                              (the close program named by KELVO_CLOSE_REQUEST)
 #   --wait SECONDS 'N TEXT'    waits until the --output file holds N lines with
@@ -40,11 +42,11 @@ while [ $# -gt 0 ]; do
       [ -n "${2:-}" ] || { echo "window-screenshot.sh: --output needs a file" >&2; exit 2; }
       output=$2
       shift 2 ;;
-    --xdotool|--shot|--close|--wait)
+    --xdotool|--shot|--clipboard|--close|--wait)
       [ $# -ge 3 ] || { echo "window-screenshot.sh: $1 needs SECONDS and a value" >&2; exit 2; }
       [[ $2 =~ ^[0-9]+([.][0-9]+)?$ ]] || { echo "window-screenshot.sh: '$2' is not a number of seconds" >&2; exit 2; }
       [[ $3 != *$'\t'* && $3 != *$'\n'* ]] || { echo "window-screenshot.sh: a step holds a tab or a line break" >&2; exit 2; }
-      if [ "$1" = --shot ]; then mkdir -p "$(dirname "$3")"; fi
+      if [ "$1" = --shot ] || [ "$1" = --clipboard ]; then mkdir -p "$(dirname "$3")"; fi
       if [ "$1" = --wait ] && ! [[ $3 =~ ^[0-9]+\ .+$ ]]; then
         echo "window-screenshot.sh: --wait needs a count and a text" >&2; exit 2
       fi
@@ -78,6 +80,7 @@ xvfb-run -a -s "-screen 0 $screen" bash -c '
     case $kind in
       xdotool) read -r -a words <<<"$what"; xdotool "${words[@]}" ;;
       shot) import -window root "$what" ;;
+      clipboard) xclip -o -selection clipboard >"$what" 2>/dev/null || : >"$what" ;;
       close) "$KELVO_CLOSE_REQUEST" "$what" ;;
       wait)
         tries=0
