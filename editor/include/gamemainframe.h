@@ -117,7 +117,8 @@ public:
     bool InTimeWarp() const { return m_timeWarp != 0; }
     EditorCamera& GetEditorCamera() { return m_camera; }
     GizmoMaster& GetGizmoMaster() { return m_gizmoMaster; }
-    // The entity's first line of the tree selected (others stay selected).
+    // The entity's first line of the tree selected (others stay selected) and
+    // scrolled into view.
     void SelectEntityInTree(const KUTL::KelvoPointer<KENG::Entity>& entity);
     // The selection (the commands' target) and the inspector's page.
     void SetSelection(const std::vector<KUTL::KelvoPointer<KENG::Entity>>& entities) override;

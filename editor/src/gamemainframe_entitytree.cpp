@@ -93,7 +93,10 @@ void GameMainFrame::OnEntityRemoved(KUTL::KelvoPointer<KENG::Entity> entity) {
 
 void GameMainFrame::SelectEntityInTree(const KUTL::KelvoPointer<KENG::Entity>& entity) {
     if (!entity) return;
-    if (wxTreeItemId line = FindEntityLine(m_entityTree, *entity); line.IsOk()) m_entityTree->SelectItem(line, true);
+    wxTreeItemId line = FindEntityLine(m_entityTree, *entity);
+    if (!line.IsOk()) return;
+    m_entityTree->SelectItem(line, true);
+    m_entityTree->EnsureVisible(line);
 }
 
 // The tree's selected lines become the selection; changes the frame makes

@@ -767,6 +767,26 @@ TEST_F(PlayModeTest, TheTreeListsTheEngineEntitiesAndAnyRemovalEmptiesTheSelecti
     EXPECT_EQ(tree->GetSelections(selected), 0u);
 }
 
+// The tree scrolls to a line selected from outside it, as a designer picking
+// in the viewport would expect; the generic tree of GTK does not by itself.
+TEST_F(PlayModeTest, ALineSelectedOutsideTheTreeIsScrolledIntoView) {
+    wxTreeCtrl* tree = m_frame->GetEntityTree();
+    KENG::Engine& engine = **m_engine;
+    for (int i = 0; i < 120; ++i) engine.CreateEntity("Line" + std::to_string(i));
+    const wxTreeItemId last = KEDT::FindTreeItemByText(tree, tree->GetRootItem(), "Line119", true);
+    ASSERT_TRUE(last.IsOk());
+    int x = 0, y = 0;
+    tree->GetViewStart(&x, &y);
+    ASSERT_EQ(y, 0);
+    m_frame->SelectEntityInTree(engine.FindEntity("Line119"));
+    tree->GetViewStart(&x, &y);
+    EXPECT_GT(y, 0);
+    wxRect line;
+    ASSERT_TRUE(tree->GetBoundingRect(last, line));
+    EXPECT_GE(line.GetTop(), 0);
+    EXPECT_LE(line.GetBottom(), tree->GetClientSize().y);
+}
+
 // The clipboard's content of that type, read by xclip while this program
 // serves the request; empty when there is none.
 std::string ReadClipboard(const std::string& type) {

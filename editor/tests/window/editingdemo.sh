@@ -5,13 +5,13 @@
 # seven wheel notches; a click at the viewport's centre selects what is there
 # (the finish line): its red marker and the handles (screenshot); a drag of
 # the X arrow moves it by whole grid steps and the title gains its "*"
-# (screenshot); Ctrl+Z puts it back (screenshot); the "Objects" page
-# (screenshot); Ctrl+D duplicates and Delete removes the copy; on the "Create"
-# page the creator "m_floor_slab_00" and Create make a new entity at the
-# viewport's centre, shown selected with its red wire box (screenshot). Each
-# step's selection is read back as text: Ctrl+C and the clipboard. The close
-# question about the changes is answered No and the editor ends with exit
-# status 0.
+# (screenshot); Ctrl+Z puts it back (screenshot); its line on the "Objects"
+# page and its members on the "Properties" page (screenshots); Ctrl+D
+# duplicates and Delete removes the copy; on the "Create" page the creator
+# "m_floor_slab_00" and Create make a new entity at the viewport's centre,
+# shown selected with its red wire box (screenshot). Each step's selection is
+# read back as text: Ctrl+C and the clipboard. The close question about the
+# changes is answered No and the editor ends with exit status 0.
 # Usage: editingdemo.sh VARNISK CLOSEREQUEST SHOTS_DIR
 set -euo pipefail
 varnisk=$(realpath "$1") close=$(realpath "$2") shots=$(realpath -m "$3")
@@ -22,12 +22,13 @@ rm -f "$shots"/editing-*.xml
 cd "$(dirname "$varnisk")"
 
 # The frame is centred: its viewport covers the screen's (485, 240) to
-# (1422, 725); the "Objects" and "Create" tabs sit at (321, 253) and (393,
-# 253), the Create button at (325, 370) and the list's second row of
-# pictures at y 577. Keys and buttons are held over a few frames: the editor
-# reads their state once a frame. A click on a page takes the keyboard from
-# the viewport; a right press held longer than a click there gives it back
-# without the context menu.
+# (1422, 725); the "Properties", "Objects" and "Create" tabs sit at (233,
+# 253), (321, 253) and (393, 253), the Create button at (325, 370) and the
+# list's second row of pictures at y 577; the "Objects" page's tree lies
+# within 165 x 450 + 165 + 265. Keys and buttons are held over a few frames:
+# the editor reads their state once a frame. A click on a page takes the
+# keyboard from the viewport; a right press held longer than a click there
+# gives it back without the context menu.
 centre="953 482"
 press() { echo "keydown $1 sleep 0.3 keyup $1"; }
 copy() { echo "keydown ctrl $(press c) keyup ctrl sleep 0.5"; }
@@ -58,6 +59,8 @@ steps=(
   --clipboard 0 "$shots/editing-undone.xml"
   --xdotool 0 "mousemove 321 253 click 1 sleep 1"
   --shot 0 "$shots/editing-tree.png"
+  --xdotool 0 "mousemove 233 253 click 1 sleep 1"
+  --shot 0 "$shots/editing-inspector.png"
   --xdotool 0 "$viewport keydown ctrl $(press d) keyup ctrl sleep 1 $(copy)"
   --clipboard 0 "$shots/editing-duplicated.xml"
   --xdotool 0 "$(press Delete) sleep 1 $(copy)"
@@ -73,13 +76,14 @@ status=0
 bash "$root/scripts/window-screenshot.sh" --screen 1600x900x24 --expect-exit 0 "${steps[@]}" \
   "$shots/editing-start.png" "" "./$(basename "$varnisk")" --open-editor -l Valhalla \
   >"$shots/editing.log" 2>&1 || { echo "the editor's run failed" >&2; status=1; }
-for shot in edit selected moved undone tree created; do
+for shot in edit selected moved undone tree inspector created; do
   [ -f "$shots/editing-$shot.png" ] || { echo "no screenshot '$shot'" >&2; status=1; }
 done
 fail() { echo "$1" >&2; status=1; }
-# Pure red pixels in the viewport: the highlight and the handles.
-count() {  # SHOT.png COLOUR
-  convert "$1" -crop 937x485+485+240 +repage -fill black +opaque "$2" -fill white -opaque "$2" \
+# Pixels of one colour in the viewport (pure red: the highlight and the
+# handles) or in another part of the screen.
+count() {  # SHOT.png COLOUR [GEOMETRY]
+  convert "$1" -crop "${3:-937x485+485+240}" +repage -fill black +opaque "$2" -fill white -opaque "$2" \
     -format '%[fx:int(mean*w*h)]' info: 2>/dev/null || echo 0
 }
 # The names of the entities in a copied level text, one a line.
@@ -94,6 +98,9 @@ if [ $status = 0 ]; then
   [ "$after" -gt $((before + 50)) ] || fail "no red marker and handle ($before, then $after red pixels)"
   created=$(count "$shots/editing-created.png" '#FF0000')
   [ "$created" -gt $((before + 200)) ] || fail "no new entity with its red wire box ($before, then $created)"
+
+  lit=$(count "$shots/editing-tree.png" '#3584E4' 165x450+165+265)
+  [ "$lit" -gt 300 ] || fail "no selected line in sight on the \"Objects\" page ($lit pixels)"
 
   picked=$(names "$shots/editing-selected.xml")
   [ "$(echo "$picked" | grep -c .)" = 1 ] || fail "the click did not select one entity: '$picked'"
