@@ -5,19 +5,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <map>
-#include <memory>
 #include <string>
 
-#include <wx/app.h>
-#include <wx/image.h>
-#include <wx/init.h>
 #include <wx/propgrid/manager.h>
 
-#include "enginetest/headlessengine.h"
+#include "editorrun.h"
 #include "enginetest/quietstreams.h"
 #include "gamemainframe.h"
 #include "propertypage.h"
@@ -30,45 +25,18 @@ namespace {
 std::string g_level = "Valhalla";
 constexpr int kTags = 288;
 
-// The editor's frame on the engine with the level loaded, ticked by hand,
-// inspecting an entity of the level given enough tags for about 300 rows.
+// The editor on the level inspecting an entity of the level given enough
+// tags for about 300 rows.
 struct InspectorRun {
-    InspectorRun() {
-        frame = KEDT::GameMainFrame::Instance();
-        frame->Initialize();
-        enginetest::HeadlessOptions options;
-        options.firstLevel = g_level;
-        options.device = enginetest::Device::Real;
-        options.window = frame->GetViewportHandle();
-        engine = std::make_unique<enginetest::HeadlessEngine>(options);
-        frame->BindToEngine();
-        frame->GetTicker().SetRunning(false);
-        frame->Show();
-        for (int i = 0; i < 10; ++i) {
-            wxTheApp->Yield(true);
-            Tick();
-        }
-        entity = (*engine)->CreateEntity("Inspected");
+    InspectorRun() : editor(g_level) {
+        entity = (*editor.engine)->CreateEntity("Inspected");
         for (int i = 0; i < kTags; ++i) entity->AddTag("tag" + std::to_string(i));
-        Tick();
-        frame->InspectEntity(entity);
-        rows = 0;
-        wxPropertyGridPage* page = frame->GetInspectorPage();
+        editor.Tick();
+        editor.frame->InspectEntity(entity);
+        wxPropertyGridPage* page = editor.frame->GetInspectorPage();
         for (auto it = page->GetIterator(wxPG_ITERATE_DEFAULT); !it.AtEnd(); ++it) ++rows;
     }
-    ~InspectorRun() {
-        frame->Destroy();
-        wxTheApp->ProcessIdle();
-        engine.reset();
-    }
-    void Tick() {
-        frame->Update(kStep);
-        engine->Step(kStep);
-        frame->PostUpdate(kStep);
-    }
-    static constexpr float kStep = 1.0f / 60.0f;
-    KEDT::GameMainFrame* frame = nullptr;
-    std::unique_ptr<enginetest::HeadlessEngine> engine;
+    editorbench::EditorRun editor;
     KUTL::KelvoPointer<KENG::Entity> entity;
     int rows = 0;
 };
@@ -76,7 +44,7 @@ struct InspectorRun {
 void EngineFrame(benchmark::State& state) {
     enginetest::QuietStreams quiet;
     InspectorRun run;
-    for (auto _ : state) run.engine->Step(InspectorRun::kStep);
+    for (auto _ : state) run.editor.engine->Step(editorbench::EditorRun::kStep);
 }
 BENCHMARK(EngineFrame)->Unit(benchmark::kMicrosecond);
 
@@ -88,7 +56,7 @@ void RefreshInspector(benchmark::State& state) {
         // One row's member changes each time, as a game's update would.
         ++tick;
         run.entity->m_tagList[static_cast<std::size_t>(tick % kTags)] = "changed" + std::to_string(tick);
-        run.frame->RefreshInspector();
+        run.editor.frame->RefreshInspector();
     }
     state.counters["rows"] = run.rows;
 }
@@ -108,19 +76,7 @@ public:
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    if (argc > 1) g_level = argv[1];
-    setenv("GDK_BACKEND", "x11", 1);
-    setenv("NO_AT_BRIDGE", "1", 1);
-    wxApp::SetInstance(new wxApp());
-    int toolkitArgc = 1;  // the level is ours, not the toolkit's
-    if (!wxEntryStart(toolkitArgc, argv) || !wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "editor_properties_benchmark: the toolkit did not start (no X server?)\n");
-        return 1;
-    }
-    wxImage::AddHandler(new wxPNGHandler);
-    wxImage::AddHandler(new wxICOHandler);
-    std::filesystem::current_path(KELVO_GAME_BIN);
-    std::printf("Level: %s\n", g_level.c_str());
+    if (!editorbench::StartToolkit(argc, argv, "editor_properties_benchmark", &g_level)) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double frame = reporter.times["EngineFrame"];
@@ -128,8 +84,6 @@ int main(int argc, char** argv) {
     if (frame > 0.0 && refresh > 0.0)
         std::printf("RefreshInspector %.1f us, engine frame %.1f us: the refresh costs %.3f of a frame\n", refresh,
                     frame, refresh / frame);
-    benchmark::Shutdown();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
+    editorbench::StopToolkit();
     return 0;
 }

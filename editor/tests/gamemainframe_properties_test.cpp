@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +11,7 @@
 #include <wx/treectrl.h>
 
 #include "editortest/toolbuttons.h"
+#include "editortest/treelines.h"
 #include "editortest/wxenvironment.h"
 #include "enginetest/headlessengine.h"
 #include "gamehooks.h"
@@ -21,6 +20,7 @@
 #include "prompter.h"
 #include "propertypage.h"
 #include "testsupport/tempdir.h"
+#include "wholefile.h"
 
 #include "components/body.h"
 #include "rigidbody.h"
@@ -50,6 +50,7 @@ struct SilentPrompter : KEDT::Prompter {
 
 using editortest::Click;
 using editortest::FindByToolTip;
+using editortest::TreeLines;
 
 // The editor's frame bound to the engine on the level "Sandbox", ticked by
 // hand, in edit mode.
@@ -213,26 +214,11 @@ TEST_F(InspectorFrameTest, ATranslationEditOnABodySurvivesEnteringPlay) {
     EXPECT_NEAR(body->GetRigidBody()->m_position.x, 50.0f, 1e-3f);
 }
 
-// The texts of the tree's lines under its root, in order.
-std::vector<std::string> TreeLines(wxTreeCtrl* tree) {
-    std::vector<std::string> lines;
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId line = tree->GetFirstChild(tree->GetRootItem(), cookie); line.IsOk();
-         line = tree->GetNextChild(tree->GetRootItem(), cookie))
-        lines.push_back(tree->GetItemText(line).ToStdString());
-    return lines;
-}
-
 TEST_F(InspectorFrameTest, EntitiesALevelTagsNoPropGridAreNeverListed) {
     // Sandbox with its "Crate" tagged: the level's tags are read after the
     // entity is made and announced.
     std::string level;
-    {
-        std::ifstream in("../../Resources/Levels/Sandbox/Sandbox.xml");
-        std::stringstream text;
-        text << in.rdbuf();
-        level = text.str();
-    }
+    ASSERT_TRUE(KUTL::ReadWholeFile("..\\..\\Resources\\Levels\\Sandbox\\Sandbox.xml", level, 1 << 24));
     const std::string tags = "<std::vector name=\"m_tagList\">\n            <unsigned name=\"count\">1</unsigned>\n"
                              "            <string name=\"Element0\">serialize</string>";
     const std::size_t crate = level.find("<Entity name=\"Crate\">");

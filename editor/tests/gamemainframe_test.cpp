@@ -27,6 +27,7 @@
 
 #include "editortest/otherwindow.h"
 #include "editortest/toolbuttons.h"
+#include "editortest/treelines.h"
 #include "editortest/windowpixels.h"
 #include "editortest/wxenvironment.h"
 #include "enginetest/headlessengine.h"
@@ -328,6 +329,7 @@ TEST_F(GameMainFrameTest, MinimisingHidesThePopUpAndRestoringShowsIt) {
 
 using editortest::Click;
 using editortest::FindByToolTip;
+using editortest::TreeLines;
 
 struct NoSelection : KEDT::SelectionTarget {
     void SetSelection(const std::vector<KUTL::KelvoPointer<KENG::Entity>>&) override {}
@@ -716,16 +718,6 @@ TEST_F(PlayModeTest, TheSpawnerGoesToTheGroundPointUnderTheMouseWhilePhysicsIsPa
     Choose(m_frame, "Set Spawner");
     EXPECT_EQ(m_frame->GetCommandQueue().GetUndoCount(), steps + 1);
     EXPECT_EQ(m_frame->GetSelection().size(), 1u);
-}
-
-// The texts of the tree's lines under its root, in order.
-std::vector<std::string> TreeLines(wxTreeCtrl* tree) {
-    std::vector<std::string> lines;
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId line = tree->GetFirstChild(tree->GetRootItem(), cookie); line.IsOk();
-         line = tree->GetNextChild(tree->GetRootItem(), cookie))
-        lines.push_back(tree->GetItemText(line).ToStdString());
-    return lines;
 }
 
 TEST_F(PlayModeTest, TheTreeListsTheEngineEntitiesAndAnyRemovalEmptiesTheSelection) {

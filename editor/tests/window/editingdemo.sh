@@ -16,6 +16,7 @@
 set -euo pipefail
 varnisk=$(realpath "$1") close=$(realpath "$2") shots=$(realpath -m "$3")
 root=$(cd "$(dirname "$0")/../../.." && pwd)
+source "$(dirname "$0")/editorwindow.sh"
 export KELVO_CLOSE_REQUEST=$close GDK_BACKEND=x11 NO_AT_BRIDGE=1
 mkdir -p "$shots"
 rm -f "$shots"/editing-*.xml
@@ -73,13 +74,9 @@ steps=(
   --xdotool 0 "search --sync --onlyvisible --name ^Unsaved.Changes.Detected!$ windowfocus --sync %1 sleep 0.5 key alt+n"
 )
 status=0
-bash "$root/scripts/window-screenshot.sh" --screen 1600x900x24 --expect-exit 0 "${steps[@]}" \
-  "$shots/editing-start.png" "" "./$(basename "$varnisk")" --open-editor -l Valhalla \
-  >"$shots/editing.log" 2>&1 || { echo "the editor's run failed" >&2; status=1; }
-for shot in edit selected moved undone tree inspector created; do
-  [ -f "$shots/editing-$shot.png" ] || { echo "no screenshot '$shot'" >&2; status=1; }
-done
-fail() { echo "$1" >&2; status=1; }
+run_editor "$shots/editing.log" "$shots/editing-start.png" "${steps[@]}" -- \
+  "./$(basename "$varnisk")" --open-editor -l Valhalla || fail "the editor's run failed"
+expect_shots "$shots/editing" edit selected moved undone tree inspector created
 # Pixels of one colour in the viewport (pure red: the highlight and the
 # handles) or in another part of the screen.
 count() {  # SHOT.png COLOUR [GEOMETRY]
@@ -124,7 +121,7 @@ if [ $status = 0 ]; then
     fail "Delete left a selection: '$(names "$shots/editing-deleted.xml")'"
   grep -qF 'Models\m_floor_slab_00.kmb' "$shots/editing-created.xml" || fail "Create selected no floor slab"
 fi
-grep -q "Engine Shutdown Complete!" "$shots/editing.log" || fail "no engine shutdown in the run"
+expect_shutdown "$shots/editing.log"
 [ $status = 0 ] || cat "$shots/editing.log" >&2
 [ $status = 0 ] && echo "the editor selected, moved, undid, duplicated, deleted and created on Valhalla"
 exit $status

@@ -9,6 +9,7 @@
 set -euo pipefail
 varnisk=$(realpath "$1") brimhold=$(realpath "$2") close=$(realpath "$3") shots=$(realpath -m "$4")
 root=$(cd "$(dirname "$0")/../../.." && pwd)
+source "$(dirname "$0")/editorwindow.sh"
 export KELVO_CLOSE_REQUEST=$close GDK_BACKEND=x11 NO_AT_BRIDGE=1
 mkdir -p "$shots"
 work=$(mktemp -d)
@@ -29,18 +30,17 @@ particles="mousemove 445 253 click 1 sleep 5"
 run() {  # LOG SHOT [ARGS...]: one editor run, closed once its frame shows
   local log=$1 shot=$2
   shift 2
-  bash "$root/scripts/window-screenshot.sh" --screen 1600x900x24 --expect-exit 0 \
-    --xdotool 0 "$shown" --shot 0 "$shots/$shot-frame.png" \
-    --xdotool 0 "$particles" --shot 0 "$shots/$shot.png" --close 0 "$title" \
-    "$shots/editor-start.png" "" "./$(basename "$varnisk")" --open-editor -l Valhalla "$@" >"$log" 2>&1
+  run_editor "$log" "$shots/editor-start.png" --xdotool 0 "$shown" --shot 0 "$shots/$shot-frame.png" \
+    --xdotool 0 "$particles" --shot 0 "$shots/$shot.png" --close 0 "$title" -- \
+    "./$(basename "$varnisk")" --open-editor -l Valhalla "$@"
 }
 
 status=0
-run "$work/first.log" editor-valhalla || { echo "the editor's run failed" >&2; status=1; }
-grep -q "Engine Shutdown Complete!" "$work/first.log" || { echo "no engine shutdown in the run" >&2; status=1; }
+run "$work/first.log" editor-valhalla || fail "the editor's run failed"
+expect_shutdown "$work/first.log"
 drawn=$(convert "$shots/editor-valhalla.png" -crop 900x440+500+250 +repage -fill white +opaque '#000000' \
         -format '%[fx:int(mean*w*h)]' info: 2>/dev/null || echo 0)
-[ "$drawn" -gt 200000 ] || { echo "the viewport shows no drawing ($drawn pixels not black)" >&2; status=1; }
+[ "$drawn" -gt 200000 ] || fail "the viewport shows no drawing ($drawn pixels not black)"
 [ $status = 0 ] || cat "$work/first.log" >&2
 
 # The converter's watch loop on an empty working copy, its standard input
@@ -53,7 +53,7 @@ brim=$!
 exec 3<&-
 sleep 2
 kill -0 "$brim" 2>/dev/null || { echo "the converter did not start" >&2; cat "$work/brim.log" >&2; exit 1; }
-run "$work/second.log" editor-converter -c "$brim" || { echo "the editor's run with -c failed" >&2; status=1; }
+run "$work/second.log" editor-converter -c "$brim" || fail "the editor's run with -c failed"
 ended=0
 for _ in $(seq 20); do
   state=$(awk '{print $3}' "/proc/$brim/stat" 2>/dev/null || true)

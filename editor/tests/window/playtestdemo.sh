@@ -9,6 +9,7 @@
 set -euo pipefail
 varnisk=$(realpath "$1") close=$(realpath "$2") shots=$(realpath -m "$3")
 root=$(cd "$(dirname "$0")/../../.." && pwd)
+source "$(dirname "$0")/editorwindow.sh"
 export KELVO_CLOSE_REQUEST=$close GDK_BACKEND=x11 NO_AT_BRIDGE=1
 mkdir -p "$shots"
 cd "$(dirname "$varnisk")"
@@ -45,12 +46,9 @@ steps=(
   --close 0 "Vey Reactor - Valhalla"
 )
 status=0
-bash "$root/scripts/window-screenshot.sh" --screen 1600x900x24 --expect-exit 0 "${steps[@]}" \
-  "$shots/editor-playtest-start.png" "" "./$(basename "$varnisk")" --open-editor -l Valhalla \
-  >"$shots/editor-playtest.log" 2>&1 || { echo "the editor's run failed" >&2; status=1; }
-for shot in grid normals dualscreen timewarp spawn; do
-  [ -f "$shots/editor-playtest-$shot.png" ] || { echo "no screenshot '$shot'" >&2; status=1; }
-done
+run_editor "$shots/editor-playtest.log" "$shots/editor-playtest-start.png" "${steps[@]}" -- \
+  "./$(basename "$varnisk")" --open-editor -l Valhalla || fail "the editor's run failed"
+expect_shots "$shots/editor-playtest" grid normals dualscreen timewarp spawn
 viewport="935x485+485+240"
 differ() {  # A B: the number of viewport pixels that differ between two shots
   compare -metric AE -fuzz 10% "$shots/editor-playtest-$1.png[$viewport]" "$shots/editor-playtest-$2.png[$viewport]" \
@@ -60,14 +58,14 @@ pause_button() {  # SHOT: the colour of the "Enter Editor" button (bright only w
   convert "$shots/editor-playtest-$1.png" -format '%[fx:int(255*p{830,194}.b)]' info:
 }
 if [ $status = 0 ]; then
-  [ "$(differ grid normals)" -gt 100000 ] || { echo "the Normals mode changed nothing in the viewport" >&2; status=1; }
-  [ "$(differ normals dualscreen)" -gt 100000 ] || { echo "the Dual Screen preset changed nothing" >&2; status=1; }
-  [ "$(differ timewarp spawn)" -gt 100000 ] || { echo "Spawn Here changed nothing in the viewport" >&2; status=1; }
+  [ "$(differ grid normals)" -gt 100000 ] || fail "the Normals mode changed nothing in the viewport"
+  [ "$(differ normals dualscreen)" -gt 100000 ] || fail "the Dual Screen preset changed nothing"
+  [ "$(differ timewarp spawn)" -gt 100000 ] || fail "Spawn Here changed nothing in the viewport"
   # Edit mode leaves "Enter Editor" pale; Spawn Here enters play mode, where it can be pressed.
   [ "$(pause_button timewarp)" -gt 120 ] && [ "$(pause_button spawn)" -lt 80 ] ||
-    { echo "Spawn Here did not enter play mode" >&2; status=1; }
+    fail "Spawn Here did not enter play mode"
 fi
-grep -q "Engine Shutdown Complete!" "$shots/editor-playtest.log" || { echo "no engine shutdown in the run" >&2; status=1; }
+expect_shutdown "$shots/editor-playtest.log"
 [ $status = 0 ] || cat "$shots/editor-playtest.log" >&2
 [ $status = 0 ] && echo "the editor showed the grid, the Normals mode and the Dual Screen preset, and Spawn Here put the ship at the clicked point in play mode"
 exit $status

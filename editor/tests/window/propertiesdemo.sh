@@ -12,6 +12,7 @@
 set -euo pipefail
 varnisk=$(realpath "$1") close=$(realpath "$2") shots=$(realpath -m "$3")
 root=$(cd "$(dirname "$0")/../../.." && pwd)
+source "$(dirname "$0")/editorwindow.sh"
 export KELVO_CLOSE_REQUEST=$close GDK_BACKEND=x11 NO_AT_BRIDGE=1
 mkdir -p "$shots"
 cd "$(dirname "$varnisk")"
@@ -44,12 +45,9 @@ steps=(
   --xdotool 0 "search --sync --onlyvisible --name ^Unsaved.Changes.Detected!$ windowfocus --sync %1 sleep 1 key alt+n"
 )
 status=0
-bash "$root/scripts/window-screenshot.sh" --screen 1600x900x24 --expect-exit 0 "${steps[@]}" \
-  "$shots/editor-properties-start.png" "" "./$(basename "$varnisk")" --open-editor -l Valhalla \
-  >"$shots/editor-properties.log" 2>&1 || { echo "the editor's run failed" >&2; status=1; }
-for shot in editmode flown members edited undone play; do
-  [ -f "$shots/editor-properties-$shot.png" ] || { echo "no screenshot '$shot'" >&2; status=1; }
-done
+run_editor "$shots/editor-properties.log" "$shots/editor-properties-start.png" "${steps[@]}" -- \
+  "./$(basename "$varnisk")" --open-editor -l Valhalla || fail "the editor's run failed"
+expect_shots "$shots/editor-properties" editmode flown members edited undone play
 if [ $status = 0 ]; then
   differ() {  # A.png B.png: the pixels of the z row's value that differ
     compare -metric AE -fuzz 2% "$1[$rows]" "$2[$rows]" null: 2>&1 || true
@@ -58,9 +56,9 @@ if [ $status = 0 ]; then
   undone=$(differ "$shots/editor-properties-members.png" "$shots/editor-properties-undone.png")
   flown=$(compare -metric AE -fuzz 10% "$shots/editor-properties-editmode.png[935x485+485+240]" \
            "$shots/editor-properties-flown.png[935x485+485+240]" null: 2>&1 || true)
-  [ "${flown%%.*}" -gt 5000 ] || { echo "the flight changed nothing in the viewport ($flown pixels)" >&2; status=1; }
-  [ "${edited%%.*}" -gt 40 ] || { echo "the typed value did not show in its row ($edited pixels)" >&2; status=1; }
-  [ "${undone%%.*}" -le 10 ] || { echo "the undo did not give the row its value back ($undone pixels)" >&2; status=1; }
+  [ "${flown%%.*}" -gt 5000 ] || fail "the flight changed nothing in the viewport ($flown pixels)"
+  [ "${edited%%.*}" -gt 40 ] || fail "the typed value did not show in its row ($edited pixels)"
+  [ "${undone%%.*}" -le 10 ] || fail "the undo did not give the row its value back ($undone pixels)"
 fi
 [ $status = 0 ] || cat "$shots/editor-properties.log" >&2
 [ $status = 0 ] && echo "the inspector showed CheckPoint0's members, took a new translation and undid it"

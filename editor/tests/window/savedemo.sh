@@ -11,6 +11,7 @@
 set -euo pipefail
 varnisk=$(realpath "$1") close=$(realpath "$2") shots=$(realpath -m "$3")
 root=$(cd "$(dirname "$0")/../../.." && pwd)
+source "$(dirname "$0")/editorwindow.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$shots" "$work/home"
@@ -36,33 +37,30 @@ steps=(
   --close 0 "Vey Reactor - Canyon"
 )
 status=0
-bash "$root/scripts/window-screenshot.sh" --screen 1600x900x24 --expect-exit 0 "${steps[@]}" \
-  "$shots/editor-save-start.png" "" "./$(basename "$varnisk")" --open-editor -d "$work/Levels" \
-  >"$shots/editor-save.log" 2>&1 || { echo "the editor's run failed" >&2; status=1; }
+run_editor "$shots/editor-save.log" "$shots/editor-save-start.png" "${steps[@]}" -- \
+  "./$(basename "$varnisk")" --open-editor -d "$work/Levels" || fail "the editor's run failed"
 
 # The pop-up's white panel fills its rectangle in the two pop-up shots, and
 # nothing of it is left once the close mark was pressed.
 white() {  # SHOT.png: the share of the pop-up's rectangle that is white, in percent
   convert "$1[$popup]" -fill black +opaque white -format '%[fx:int(mean*100)]' info:
 }
-for shot in loaded saved closed; do
-  [ -f "$shots/editor-save-$shot.png" ] || { echo "no screenshot '$shot'" >&2; status=1; }
-done
+expect_shots "$shots/editor-save" loaded saved closed
 if [ $status = 0 ]; then
   for shot in loaded saved; do
     w=$(white "$shots/editor-save-$shot.png")
-    [ "$w" -ge 25 ] || { echo "no '$shot' pop-up at the frame's bottom right ($w% white)" >&2; status=1; }
+    [ "$w" -ge 25 ] || fail "no '$shot' pop-up at the frame's bottom right ($w% white)"
   done
   w=$(white "$shots/editor-save-closed.png")
-  [ "$w" -le 2 ] || { echo "the close mark did not hide the pop-up ($w% white)" >&2; status=1; }
+  [ "$w" -le 2 ] || fail "the close mark did not hide the pop-up ($w% white)"
 fi
 
 level="$work/Levels/Canyon/Canyon.xml"
 history=("$HOME"/Documents/Norwick/Vey/Level_History/Canyon/Canyon--*.xml)
-[ -f "$level" ] || { echo "no $level" >&2; status=1; }
-[ ${#history[@]} = 1 ] && [ -f "${history[0]}" ] || { echo "no single history copy: ${history[*]}" >&2; status=1; }
-[ $status = 0 ] && { cmp "$level" "${history[0]}" || { echo "the history copy differs" >&2; status=1; }; }
-grep -q "Engine Shutdown Complete!" "$shots/editor-save.log" || { echo "no engine shutdown in the run" >&2; status=1; }
+[ -f "$level" ] || fail "no $level"
+[ ${#history[@]} = 1 ] && [ -f "${history[0]}" ] || fail "no single history copy: ${history[*]}"
+[ $status = 0 ] && { cmp "$level" "${history[0]}" || fail "the history copy differs"; }
+expect_shutdown "$shots/editor-save.log"
 [ $status = 0 ] || cat "$shots/editor-save.log" >&2
 [ $status = 0 ] && echo "the editor saved Empty as Canyon with its history copy; the Saved pop-up showed and its close mark hid it"
 exit $status

@@ -9,6 +9,7 @@
 set -euo pipefail
 varnisk=$(realpath "$1") close=$(realpath "$2") shots=$(realpath -m "$3")
 root=$(cd "$(dirname "$0")/../../.." && pwd)
+source "$(dirname "$0")/editorwindow.sh"
 work=$(mktemp -d)
 server=""
 cleanup() {
@@ -33,11 +34,10 @@ cd "$(dirname "$varnisk")"
 popup="300x165+$((175 + 1250 - 5 - 300))+$((150 + 600 - 5 - 165))"
 title="Vey Reactor - Valhalla"
 status=0
-bash "$root/scripts/window-screenshot.sh" --screen 1600x900x24 --expect-exit 0 \
+run_editor "$shots/editor-version.log" "$shots/editor-version-start.png" \
   --xdotool 0 "search --sync --onlyvisible --name ^Vey.Reactor.-.Valhalla$ search --sync --onlyvisible --name ^PopUp$ sleep 4" \
-  --shot 0 "$shots/editor-version.png" --close 0 "$title" \
-  "$shots/editor-version-start.png" "" "./$(basename "$varnisk")" --open-editor -l Valhalla \
-  >"$shots/editor-version.log" 2>&1 || { echo "the editor's run failed" >&2; status=1; }
+  --shot 0 "$shots/editor-version.png" --close 0 "$title" -- \
+  "./$(basename "$varnisk")" --open-editor -l Valhalla || fail "the editor's run failed"
 
 grep -q "GET /files/games/Vey/Vey_Version.txt" "$work/server.log" ||
   { echo "the editor never asked the server for the version file" >&2; cat "$work/server.log" >&2; status=1; }
@@ -46,8 +46,8 @@ amber=0
 [ -f "$shots/editor-version.png" ] &&
   amber=$(convert "$shots/editor-version.png[$popup]" -fuzz 12% -fill white -opaque '#EBAF1E' \
           -fill black +opaque white -format '%[fx:int(mean*w*h)]' info: 2>/dev/null || echo 0)
-[ "$amber" -ge 100 ] || { echo "no warning pop-up at the frame's bottom right ($amber amber pixels)" >&2; status=1; }
-grep -q "Engine Shutdown Complete!" "$shots/editor-version.log" || { echo "no engine shutdown in the run" >&2; status=1; }
+[ "$amber" -ge 100 ] || fail "no warning pop-up at the frame's bottom right ($amber amber pixels)"
+expect_shutdown "$shots/editor-version.log"
 [ $status = 0 ] || cat "$shots/editor-version.log" >&2
 [ $status = 0 ] && echo "the editor found version 2.0 on the loopback server and showed the New Version pop-up"
 exit $status
