@@ -26,9 +26,6 @@ class GizmoMaster : public KENG::ReferenceObject, public GizmoResetTarget {
 public:
     using Selection = std::vector<KUTL::KelvoPointer<KENG::Entity>>;
 
-    static constexpr int kShiftKey = 16;
-    static constexpr int kXKey = 88;
-
     explicit GizmoMaster(GizmoHost* host = nullptr);
     ~GizmoMaster() override;
 

@@ -19,8 +19,6 @@ namespace KEDT {
 
 class TranslateGizmo : public GizmoBase {
 public:
-    static constexpr int kLeftButton = 1;
-
     explicit TranslateGizmo(GizmoHost* host = nullptr);
 
     // Injected, then the nine handle nodes made through the graphics device

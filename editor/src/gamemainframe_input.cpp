@@ -14,6 +14,7 @@
 #include "selectioncommand.h"
 #include "selectionrules.h"
 #include "viewportcanvas.h"
+#include "window/virtualkeys.h"
 
 #include "components/body.h"
 #include "engine/entity.h"
@@ -28,10 +29,6 @@ namespace {
 
 // Bodies the editor's picking ray hits.
 constexpr int kPickLayer = 2;
-
-// Virtual-key codes as the Input system stores them.
-constexpr int kLeftButton = 0x01, kRightButton = 0x02, kBackspace = 0x08, kShift = 0x10, kCtrl = 0x11,
-              kAlt = 0x12, kDelete = 0x2E;
 
 // A right button held shorter than this opens the context menu.
 constexpr float kContextMenuSeconds = 0.14f;
@@ -54,12 +51,12 @@ void GameMainFrame::UpdateEditorInput() {
         if (m_enterGameButton->IsEnabled()) {
             const KUTL::KelvoPointer<KENG::Entity> picked = PickEntityUnderMouse();
             if (editor) editor->SetSelectedEntity(m_highlighting ? picked : KUTL::KelvoPointer<KENG::Entity>());
-            if (input->IsDown(kCtrl) && input->IsTriggered('D')) DuplicateSelection();
+            if (input->IsDown(VK_CONTROL) && input->IsTriggered('D')) DuplicateSelection();
             if (!m_gizmoMaster.m_gizmo.IsDragging() && input->m_rawMousePosition.x >= 0 &&
-                input->m_rawMousePosition.y >= 0 && input->IsTriggered(kLeftButton) && !input->IsDown(kAlt))
-                ClickSelect(picked, input->IsDown(kShift), input->IsDown(kCtrl));
-            if (input->IsTriggered(kDelete) || input->IsTriggered(kBackspace)) OnDeleteSelected(command);
-            if (!input->IsDown(kLeftButton) && !input->IsDown(kRightButton)) {
+                input->m_rawMousePosition.y >= 0 && input->IsTriggered(VK_LBUTTON) && !input->IsDown(VK_MENU))
+                ClickSelect(picked, input->IsDown(VK_SHIFT), input->IsDown(VK_CONTROL));
+            if (input->IsTriggered(VK_DELETE) || input->IsTriggered(VK_BACK)) OnDeleteSelected(command);
+            if (!input->IsDown(VK_LBUTTON) && !input->IsDown(VK_RBUTTON)) {
                 if (input->IsTriggered('W')) m_gizmoMaster.SetMode(0);
                 if (input->IsTriggered('E')) m_gizmoMaster.SetMode(1);
                 if (input->IsTriggered('R')) m_gizmoMaster.SetMode(2);
@@ -74,9 +71,9 @@ void GameMainFrame::UpdateEditorInput() {
     }
     if (!wxWindow::FindFocus()) return;
     if (input->IsTriggered('F') && !m_selectedEntities.empty()) m_camera.FocusOnEntity(m_selectedEntities.front());
-    if (input->IsDown(kCtrl) && input->IsTriggered('Z')) OnUndo(command);
-    if (input->IsDown(kCtrl) && input->IsTriggered('Y')) OnRedo(command);
-    if (input->IsDown(kCtrl) && input->IsTriggered('C')) CopySelectionToClipboard();
+    if (input->IsDown(VK_CONTROL) && input->IsTriggered('Z')) OnUndo(command);
+    if (input->IsDown(VK_CONTROL) && input->IsTriggered('Y')) OnRedo(command);
+    if (input->IsDown(VK_CONTROL) && input->IsTriggered('C')) CopySelectionToClipboard();
 }
 
 // Shift adds the entity first or removes it, Ctrl only removes, each as one

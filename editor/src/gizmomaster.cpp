@@ -2,6 +2,7 @@
 
 #include "rigidbody.h"
 #include "scene/inode.h"
+#include "window/virtualkeys.h"
 
 #include "components/body.h"
 #include "components/model.h"
@@ -165,7 +166,7 @@ void GizmoMaster::ApplyDrag(const Selection& selection) {
                 transform->SetTranslation(transform->GetTranslation() + delta);
         }
     } else if (!m_snapRotation) {
-        const float factor = RotationDragFactor(m_gizmo.CameraDistance(m_pivot), KeyDown(kShiftKey));
+        const float factor = RotationDragFactor(m_gizmo.CameraDistance(m_pivot), KeyDown(VK_SHIFT));
         for (const auto& entity : selection)
             if (KENG::Transform* transform = TransformOf(entity))
                 transform->SetRotation(RotateByDrag(transform->GetRotation(), delta, factor));
@@ -183,7 +184,7 @@ void GizmoMaster::UpdateHighlight(const Selection& selection) {
         }
     }
     m_lastSelection = selection;
-    const bool xHeld = KeyDown(kXKey);
+    const bool xHeld = KeyDown('X');
     for (size_t i = 0; i < selection.size(); ++i) {
         KENG::Entity* e = selection[i].Get();
         if (!e) continue;

@@ -6,6 +6,7 @@
 #include "matrix4.h"
 #include "scene/inode.h"
 #include "vector4.h"
+#include "window/virtualkeys.h"
 
 #include "systems/graphics.h"
 #include "systems/inputsystem.h"
@@ -92,9 +93,9 @@ void TranslateGizmo::Update(float dt) {
     GizmoBase::Update(dt);
 
     KUTL::KelvoPointer<KENG::Input> input = GetSystem<KENG::Input>();
-    if (input && input->IsDown(kLeftButton)) {
+    if (input && input->IsDown(VK_LBUTTON)) {
         // Triggered only with both window coordinates at least 0.
-        if (input->IsTriggered(kLeftButton)) PickHandle();
+        if (input->IsTriggered(VK_LBUTTON)) PickHandle();
         ColourHandles(true);
     } else {
         PickHandle();
