@@ -40,11 +40,15 @@ public:
     void AddReference() { ++m_count; }
     // Drops one reference; deletes the block (and an owned object) at 0.
     void RemoveReference() {
-        if (--m_count == 0) delete this;
+        if (--m_count == 0) Destroy();
     }
 
 protected:
     explicit ReferenceCountBase(int32_t owns) : m_owns(owns) {}
+    // Out of line: where the deletion is inlined into a caller still holding
+    // another reference to the block, g++'s optimiser takes the later use of
+    // that reference for a use after free.
+    void Destroy();
     ReferenceCountBase(const ReferenceCountBase&) = delete;
     ReferenceCountBase& operator=(const ReferenceCountBase&) = delete;
 

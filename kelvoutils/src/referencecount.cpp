@@ -1,0 +1,7 @@
+#include "referencecount.h"
+
+namespace KUTL {
+
+void ReferenceCountBase::Destroy() { delete this; }
+
+}  // namespace KUTL
